@@ -1,0 +1,223 @@
+#include "platform/core/Loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+constexpr std::int64_t kMicrosPerSecond = 1'000'000;
+// Polls with work in flight are looked at again this soon.
+constexpr std::int64_t kBusyPollMicros = 4'000;
+
+std::int64_t steadyMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Frame k starts at k/60 s exactly, so that sixty frames make one second.
+std::int64_t frameTime(std::int64_t k) { return k * kMicrosPerSecond / Loop::kFrameRate; }
+std::int64_t frameIndexAtOrAfter(std::int64_t t) {
+    std::int64_t k = t * Loop::kFrameRate / kMicrosPerSecond;
+    while (frameTime(k) < t) ++k;
+    return k;
+}
+}  // namespace
+
+Loop::Loop(Clock clock) : clock_(clock), realStart_(steadyMicros()) {}
+
+Loop::~Loop() = default;
+
+Loop::Micros Loop::toMicros(Seconds s) {
+    if (!(s > 0)) return 0;  // negative and NaN delays mean "as soon as possible"
+    return static_cast<Micros>(std::llround(s * kMicrosPerSecond));
+}
+
+Loop::Micros Loop::nowMicros() const {
+    return clock_ == Clock::Virtual ? virtualNow_ : steadyMicros() - realStart_;
+}
+
+Seconds Loop::now() const { return static_cast<Seconds>(nowMicros()) / kMicrosPerSecond; }
+
+// [SECTION] Delayed calls
+
+CallId Loop::callLater(Seconds delay, std::function<void()> fn) {
+    const CallId id = nextId_++;
+    const Micros due = nowMicros() + toMicros(delay);
+    calls_.emplace(std::make_pair(due, id), Call{std::move(fn), {}, false});
+    dueOf_.emplace(id, due);
+    return id;
+}
+
+CallId Loop::callLater(const Owner& owner, Seconds delay, std::function<void()> fn) {
+    const CallId id = callLater(delay, std::move(fn));
+    auto& call = calls_.at({dueOf_.at(id), id});
+    call.owner = owner;
+    call.owned = true;
+    return id;
+}
+
+bool Loop::cancel(CallId id) {
+    auto it = dueOf_.find(id);
+    if (it == dueOf_.end()) return false;
+    calls_.erase({it->second, id});
+    dueOf_.erase(it);
+    return true;
+}
+
+bool Loop::pending(CallId id) const { return dueOf_.contains(id); }
+
+std::optional<Loop::Micros> Loop::nextCallAt() const {
+    if (calls_.empty()) return std::nullopt;
+    return calls_.begin()->first.first;
+}
+
+// [SECTION] Frames
+
+Connection Loop::onFrame(std::function<void()> fn, std::function<bool()> wanted) {
+    auto listener = std::make_shared<FrameListener>(FrameListener{std::move(fn), std::move(wanted), true});
+    frameListeners_.push_back(listener);
+    std::weak_ptr<FrameListener> weak = listener;
+    std::weak_ptr<Loop*> weakSelf = self_;
+    return Connection([weak, weakSelf] {
+        auto l = weak.lock();
+        auto self = weakSelf.lock();
+        if (!l || !self) return;
+        l->alive = false;
+    });
+}
+
+bool Loop::framesWanted() const {
+    if (frameRequested_) return true;
+    for (const auto& l : frameListeners_) {
+        if (!l->alive) continue;
+        if (!l->wanted || l->wanted()) return true;
+    }
+    return false;
+}
+
+Loop::Micros Loop::nextFrameAt() const {
+    const Micros after = std::max(nowMicros(), lastFrameAt_ + 1);
+    return frameTime(frameIndexAtOrAfter(after));
+}
+
+void Loop::runFrame() {
+    frameRequested_ = false;
+    lastFrameAt_ = nowMicros();
+    ++frameCount_;
+    std::erase_if(frameListeners_, [](const auto& l) { return !l->alive; });
+    auto snapshot = frameListeners_;
+    for (const auto& l : snapshot)
+        if (l->alive) l->fn();
+}
+
+// [SECTION] Polls
+
+Connection Loop::addPoller(std::function<bool()> poll) {
+    auto poller = std::make_shared<Poller>(Poller{std::move(poll), true});
+    pollers_.push_back(poller);
+    std::weak_ptr<Poller> weak = poller;
+    return Connection([weak] {
+        if (auto p = weak.lock()) p->alive = false;
+    });
+}
+
+bool Loop::runPolls() {
+    std::erase_if(pollers_, [](const auto& p) { return !p->alive; });
+    auto snapshot = pollers_;
+    bool busy = false;
+    for (const auto& p : snapshot)
+        if (p->alive && p->poll()) busy = true;
+    pollsBusy_ = busy;
+    return busy;
+}
+
+// [SECTION] Running
+
+bool Loop::runNext(Micros limit) {
+    const auto callAt = nextCallAt();
+    const bool wantFrame = framesWanted();
+    const Micros frameAt = wantFrame ? nextFrameAt() : 0;
+
+    // Calls due at the same instant as a frame run before it.
+    const bool callFirst = callAt && (!wantFrame || *callAt <= frameAt);
+    if (callFirst) {
+        if (*callAt > limit) return false;
+        auto it = calls_.begin();
+        if (clock_ == Clock::Virtual) virtualNow_ = std::max(virtualNow_, it->first.first);
+        Call call = std::move(it->second);
+        dueOf_.erase(it->first.second);
+        calls_.erase(it);
+        if (call.owned && call.owner.expired()) return true;
+        call.fn();
+        return true;
+    }
+    if (wantFrame) {
+        if (frameAt > limit) return false;
+        if (clock_ == Clock::Virtual) virtualNow_ = std::max(virtualNow_, frameAt);
+        runFrame();
+        return true;
+    }
+    return false;
+}
+
+void Loop::advance(Seconds seconds) {
+    const Micros target = virtualNow_ + toMicros(seconds);
+    while (true) {
+        runPolls();
+        if (!runNext(target)) break;
+    }
+    virtualNow_ = std::max(virtualNow_, target);
+}
+
+int Loop::runDue() {
+    runPolls();
+    const Micros limit = nowMicros();
+    // Calls armed while this turn runs wait for the next turn, so that a chain of zero-delay calls cannot hold the
+    // loop; one frame at most per turn.
+    const CallId firstNew = nextId_;
+    int ran = 0;
+    while (!calls_.empty()) {
+        auto it = calls_.begin();
+        if (it->first.first > limit || it->first.second >= firstNew) {
+            // The earliest is not runnable; look for an older one due at the same time.
+            bool found = false;
+            for (auto j = calls_.begin(); j != calls_.end() && j->first.first <= limit; ++j) {
+                if (j->first.second < firstNew) {
+                    it = j;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) break;
+        }
+        Call call = std::move(it->second);
+        dueOf_.erase(it->first.second);
+        calls_.erase(it);
+        ++ran;
+        if (call.owned && call.owner.expired()) continue;
+        call.fn();
+    }
+    if (framesWanted() && nextFrameAt() <= nowMicros()) {
+        runFrame();
+        ++ran;
+    }
+    return ran;
+}
+
+std::optional<Seconds> Loop::nextDue() const {
+    std::optional<Micros> next = nextCallAt();
+    if (framesWanted()) {
+        const Micros f = nextFrameAt();
+        next = next ? std::min(*next, f) : f;
+    }
+    if (pollsBusy_) {
+        const Micros p = nowMicros() + kBusyPollMicros;
+        next = next ? std::min(*next, p) : p;
+    }
+    if (!next) return std::nullopt;
+    return static_cast<Seconds>(*next) / kMicrosPerSecond;
+}
+
+}  // namespace platform

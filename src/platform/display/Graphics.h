@@ -1,0 +1,83 @@
+#pragma once
+// Vector drawing commands of a Shape or a Container: fills (solid or gradient), strokes, rectangles with rounded
+// corners, circles, ellipses and paths. The renderer draws the list in order; hit tests use the filled areas.
+
+#include <vector>
+
+#include "platform/display/Geometry.h"
+
+namespace platform {
+
+struct Gradient {
+    enum class Kind { Linear, Radial };
+    Kind kind = Kind::Linear;
+    std::vector<Rgb> colors;
+    std::vector<double> alphas;  // one per colour
+    std::vector<double> ratios;  // 0 to 255, one per colour
+    double angle = 0;            // linear: degrees, 0 runs left to right, 90 top to bottom
+    // The box the gradient spans; empty means the bounds of the shape it fills.
+    Rect box;
+};
+
+struct Fill {
+    enum class Kind { None, Solid, Gradient };
+    Kind kind = Kind::None;
+    Rgb color = 0;
+    double alpha = 1;
+    Gradient gradient;
+};
+
+struct Stroke {
+    double thickness = 0;  // 0: no stroke
+    Rgb color = 0;
+    double alpha = 1;
+};
+
+struct DrawCommand {
+    enum class Kind { Rect, RoundRect, Circle, Ellipse, Path };
+    Kind kind = Kind::Rect;
+    Fill fill;
+    Stroke stroke;
+    Rect rect;                  // Rect, RoundRect, Ellipse; a Circle's bounding square
+    double radius = 0;          // RoundRect: corner radius
+    std::vector<Point> points;  // Path
+    bool closed = false;        // Path: filled paths are closed
+};
+
+class Graphics {
+public:
+    void clear();
+    void beginFill(Rgb color, double alpha = 1);
+    void beginGradientFill(Gradient gradient);
+    void endFill();
+    void lineStyle(double thickness = 0, Rgb color = 0, double alpha = 1);
+
+    void drawRect(double x, double y, double w, double h);
+    // `ellipseWidth` is the diameter of the corner, as in the runtime the art was designed for.
+    void drawRoundRect(double x, double y, double w, double h, double ellipseWidth);
+    void drawCircle(double cx, double cy, double r);
+    void drawEllipse(double x, double y, double w, double h);
+    void moveTo(double x, double y);
+    void lineTo(double x, double y);
+
+    const std::vector<DrawCommand>& commands() const { return commands_; }
+    bool empty() const { return commands_.empty(); }
+    // Bounds of everything drawn, strokes included.
+    Rect bounds() const;
+    // Whether a filled area (or, without fill, a stroke's box) covers the point.
+    bool hit(Point p) const;
+    // Grows on every change, so that a renderer can cache what it drew.
+    std::uint64_t revision() const { return revision_; }
+
+private:
+    void push(DrawCommand c);
+    void changed();
+
+    std::vector<DrawCommand> commands_;
+    Fill fill_;
+    Stroke stroke_;
+    bool pathOpen_ = false;
+    std::uint64_t revision_ = 0;
+};
+
+}  // namespace platform

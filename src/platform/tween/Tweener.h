@@ -1,0 +1,94 @@
+#pragma once
+// Tweens of display properties and of glow filters, and delayed calls, on the loop.
+//
+// A tween moves the named properties of its target from their values when it starts (after its delay) to the
+// given values over its duration, then calls its completion. A new tween of a property that another tween of the
+// same target is moving takes the property over. Tweens and delayed calls hold their target or owner weakly and
+// are dropped, without a call, once it is gone. `killAll` stops every tween and cancels every pending delayed call
+// without completing any; timers are not touched.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Loop.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/tween/Ease.h"
+
+namespace platform {
+
+struct TweenProps {
+    std::optional<double> x, y, scaleX, scaleY, rotation, alpha, width, height;
+};
+
+struct GlowProps {
+    std::optional<double> alpha, blurX, blurY, strength;
+    std::optional<Rgb> color;
+};
+
+struct TweenOptions {
+    ease::Fn ease = ease::linear;
+    Seconds delay = 0;
+    std::function<void()> onComplete;
+    std::function<void()> onUpdate;
+};
+
+// Identifies a tween or a delayed call of a Tweener; 0 is never used.
+using TweenId = std::uint64_t;
+
+class Tweener {
+public:
+    explicit Tweener(Loop& loop);
+    Tweener(const Tweener&) = delete;
+    Tweener& operator=(const Tweener&) = delete;
+    ~Tweener();
+
+    Loop& loop() const { return loop_; }
+
+    TweenId to(const std::shared_ptr<DisplayObject>& target, Seconds duration, TweenProps props,
+               TweenOptions options = {});
+    // Starts at `from` (set at once, or when the delay ends) and goes to the values the target has now.
+    TweenId from(const std::shared_ptr<DisplayObject>& target, Seconds duration, TweenProps from,
+                 TweenOptions options = {});
+    // Tweens the glow filter at `index` of the target's filters (added, all zero, when missing).
+    TweenId glowTo(const std::shared_ptr<DisplayObject>& target, Seconds duration, GlowProps props, int index = 0,
+                   TweenOptions options = {});
+    // Tweens any value: `apply` gets the eased value from `start` to `end` on every step.
+    TweenId value(const Owner& owner, Seconds duration, double start, double end,
+                  std::function<void(double)> apply, TweenOptions options = {});
+
+    // Calls `fn` after `delay` seconds, unless cancelled, killed, or its owner is gone first.
+    TweenId delayedCall(const Owner& owner, Seconds delay, std::function<void()> fn);
+    TweenId delayedCall(Seconds delay, std::function<void()> fn);
+
+    // Each answers whether something was stopped. Nothing is completed.
+    bool kill(TweenId id);
+    bool killTweensOf(const DisplayObject* target);
+    bool killDelayedCallsTo(const Owner& owner);
+    void killAll();
+
+    bool active(TweenId id) const;
+    bool isTweening(const DisplayObject* target) const;
+    int runningCount() const;
+
+private:
+    struct Tween;
+    TweenId start(std::unique_ptr<Tween> tween);
+    void step();
+
+    Loop& loop_;
+    TweenId nextId_ = 1;
+    std::vector<std::unique_ptr<Tween>> tweens_;
+    struct Pending {
+        TweenId id;
+        CallId call;
+        Owner owner;
+    };
+    std::vector<Pending> calls_;
+    Connection frames_;
+    Lifetime lifetime_;
+};
+
+}  // namespace platform
