@@ -56,6 +56,9 @@ public:
     // Places a timeline child on frames first..last (inclusive), in timeline order.
     void placeOnFrames(std::shared_ptr<DisplayObject> child, int first, int last);
     void setPose(const DisplayObject* child, int frame, FramePose pose);
+    // Called by the library once a prepared clip's children and frames are in place, so that a clip class can
+    // find its parts and bind them.
+    virtual void onBuilt() {}
 
 protected:
     void listenersChanged(std::string_view type) override;
