@@ -104,7 +104,7 @@ private:
     bool frameRequested_ = false;
     bool pollsBusy_ = false;
     std::uint64_t frameCount_ = 0;
-    Micros lastFrameAt_ = -1;
+    Micros lastFrameAt_ = 0;  // the first frame comes one frame after the start
     std::shared_ptr<Loop*> self_ = std::make_shared<Loop*>(this);
 };
 

@@ -1,0 +1,142 @@
+#include "platform/core/Loop.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using platform::Loop;
+
+namespace {
+
+TEST(LoopTest, DelayedCallsRunInTimeOrderThenArmingOrder) {
+    Loop loop;
+    std::vector<std::string> ran;
+    loop.callLater(0.5, [&] { ran.push_back("b@0.5"); });
+    loop.callLater(0.2, [&] { ran.push_back("a@0.2"); });
+    loop.callLater(0.5, [&] { ran.push_back("c@0.5"); });
+    loop.callLater(0.0, [&] { ran.push_back("zero"); });
+
+    loop.advance(0.4);
+    EXPECT_EQ(ran, (std::vector<std::string>{"zero", "a@0.2"}));
+    loop.advance(0.1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"zero", "a@0.2", "b@0.5", "c@0.5"}));
+    EXPECT_DOUBLE_EQ(loop.now(), 0.5);
+}
+
+TEST(LoopTest, CallNeverRunsInsideTheCallThatArmedIt) {
+    Loop loop;
+    bool ran = false;
+    loop.callLater(0, [&] { ran = true; });
+    EXPECT_FALSE(ran);
+    loop.advance(0);
+    EXPECT_TRUE(ran);
+}
+
+TEST(LoopTest, CallsArmedByACallSeeTheTimeItRanAt) {
+    Loop loop;
+    double innerAt = -1;
+    loop.callLater(1.0, [&] { loop.callLater(0.25, [&] { innerAt = loop.now(); }); });
+    loop.advance(2);
+    EXPECT_DOUBLE_EQ(innerAt, 1.25);
+}
+
+TEST(LoopTest, CancelledCallNeverRuns) {
+    Loop loop;
+    int ran = 0;
+    const auto id = loop.callLater(1.0, [&] { ++ran; });
+    loop.callLater(0.5, [&] { EXPECT_TRUE(loop.cancel(id)); });
+    loop.advance(5);
+    EXPECT_EQ(ran, 0);
+    EXPECT_FALSE(loop.pending(id));
+    EXPECT_FALSE(loop.cancel(id)) << "cancelling twice answers false";
+}
+
+TEST(LoopTest, CallOfADestroyedOwnerIsDropped) {
+    Loop loop;
+    struct Screen {
+        int calls = 0;
+    };
+    auto screen = std::make_shared<Screen>();
+    Screen* raw = screen.get();
+    int survivors = 0;
+    loop.callLater(screen, 1.0, [raw] { ++raw->calls; });  // would be a use after free if it ran
+    loop.callLater(1.0, [&] { ++survivors; });
+    screen.reset();
+    loop.advance(2);
+    EXPECT_EQ(survivors, 1);
+}
+
+TEST(LoopTest, FramesRunAtSixtyHertzOnlyWhileWanted) {
+    Loop loop;
+    int frames = 0;
+    bool moving = true;
+    auto c = loop.onFrame([&] { ++frames; }, [&] { return moving; });
+    loop.advance(1.0);
+    EXPECT_EQ(frames, 60);
+
+    moving = false;
+    loop.advance(1.0);
+    EXPECT_EQ(frames, 60) << "no frames while nobody wants them";
+    EXPECT_FALSE(loop.nextDue().has_value()) << "an idle loop has nothing to wake for";
+
+    loop.requestFrame();
+    loop.advance(1.0);
+    EXPECT_EQ(frames, 61) << "a requested frame runs once";
+}
+
+TEST(LoopTest, FrameListenerDisconnectedDuringAFrameStopsAtOnce) {
+    Loop loop;
+    int first = 0;
+    int second = 0;
+    platform::Connection secondConnection;
+    auto c1 = loop.onFrame([&] {
+        ++first;
+        secondConnection.disconnect();
+    });
+    secondConnection = loop.onFrame([&] { ++second; });
+    loop.advance(0.1);
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(second, 0);
+}
+
+TEST(LoopTest, NextDueNamesTheEarliestCall) {
+    Loop loop;
+    loop.callLater(2.0, [] {});
+    loop.callLater(0.75, [] {});
+    ASSERT_TRUE(loop.nextDue().has_value());
+    EXPECT_DOUBLE_EQ(*loop.nextDue(), 0.75);
+}
+
+TEST(LoopTest, RealClockRunsWhatIsDueAndLeavesChainedZeroDelaysForTheNextTurn) {
+    Loop loop(Loop::Clock::Real);
+    int chain = 0;
+    std::function<void()> again = [&] {
+        ++chain;
+        loop.callLater(0, again);
+    };
+    loop.callLater(0, again);
+    loop.runDue();
+    EXPECT_EQ(chain, 1);
+    loop.runDue();
+    EXPECT_EQ(chain, 2);
+}
+
+TEST(LoopTest, PollersRunEveryTurnAndKeepTheLoopAwakeWhileBusy) {
+    Loop loop;
+    int polls = 0;
+    bool busy = true;
+    auto c = loop.addPoller([&] {
+        ++polls;
+        return busy;
+    });
+    loop.advance(0);
+    EXPECT_GE(polls, 1);
+    EXPECT_TRUE(loop.nextDue().has_value());
+    busy = false;
+    loop.advance(0);
+    EXPECT_FALSE(loop.nextDue().has_value());
+}
+
+}  // namespace
