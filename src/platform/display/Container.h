@@ -76,6 +76,8 @@ public:
     }
     const Graphics& graphics() const { return graphics_; }
     Rect contentBounds() const override { return graphics_.bounds(); }
+    // Never a mouse target: a hit on a shape goes to its container.
+    DisplayObject* hitTest(Point local) override;
 
 protected:
     bool hitContent(Point local) const override { return graphics_.hit(local); }

@@ -122,6 +122,10 @@ protected:
 private:
     friend class Container;
     void setParent(Container* parent);
+    // Bounds of the drawing and of visible children, mapped through `m` (own space to the target space).
+    Rect boundsThrough(const Matrix& m) const;
+    // Whether anything drawn here or in a visible child covers the local point, target or not.
+    bool drawsAt(Point local) const;
 
     std::string name_;
     Container* parent_ = nullptr;

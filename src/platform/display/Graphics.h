@@ -64,7 +64,7 @@ public:
     bool empty() const { return commands_.empty(); }
     // Bounds of everything drawn, strokes included.
     Rect bounds() const;
-    // Whether a filled area (or, without fill, a stroke's box) covers the point.
+    // Whether a filled area (or, without fill, a stroke's box) covers the point. Filled paths use the even-odd rule.
     bool hit(Point p) const;
     // Grows on every change, so that a renderer can cache what it drew.
     std::uint64_t revision() const { return revision_; }
@@ -77,6 +77,7 @@ private:
     Fill fill_;
     Stroke stroke_;
     bool pathOpen_ = false;
+    Point pen_;  // where the next lineTo starts
     std::uint64_t revision_ = 0;
 };
 

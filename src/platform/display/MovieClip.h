@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Loop.h"
 #include "platform/display/Container.h"
 
 namespace platform {
@@ -71,6 +72,7 @@ private:
         std::map<int, FramePose> poses;
     };
     void showFrame(int frame, bool runScript);
+    void applyPose(const Placement& placement, int frame);
     void updatePlayback();
     void step();
 
@@ -84,6 +86,8 @@ private:
     std::vector<Placement> timeline_;
     Connection playConnection_;
     Connections stageConnections_;
+    Loop* playLoop_ = nullptr;  // the stage's loop, while playConnection_ is connected
+    double lastTick_ = 0;       // loop time of the last step
 };
 
 // A clip that takes taps: pressed, it shrinks to 85 % and comes back on release.
@@ -94,6 +98,9 @@ public:
     void setEnabled(bool v);
 
 private:
+    void press();
+    void release();
+
     bool enabled_ = true;
     bool pressed_ = false;
     double restScaleX_ = 1;

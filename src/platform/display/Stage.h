@@ -39,11 +39,16 @@ public:
 
 private:
     void dispatchMouse(std::string_view type, DisplayObject* target, double x, double y);
+    // Sends rollOut to the objects the pointer has left since the last input.
+    void updateHover(DisplayObject* under);
+    // The object that gets a mouse event at a point: the one under it, else the stage when it listens.
+    DisplayObject* receiver(std::string_view type, double x, double y);
 
     Loop& loop_;
     int width_;
     int height_;
     std::weak_ptr<DisplayObject> pressed_;
+    std::weak_ptr<DisplayObject> hovered_;
     Connection frames_;
 };
 

@@ -107,6 +107,8 @@ protected:
 private:
     void changed();
     void layout() const;
+    // Refits an auto-sized box to the laid-out text, growing from the auto-size side.
+    void fitBox();
 
     std::string text_;
     std::vector<TextRun> runs_;

@@ -19,20 +19,22 @@
 
 namespace platform {
 
+// The properties to move; what is left empty stays as it is. The empty braces let callers name only the fields they
+// want (`{.x = 10, .alpha = 0}`) without -Wextra complaining about the others.
 struct TweenProps {
-    std::optional<double> x, y, scaleX, scaleY, rotation, alpha, width, height;
+    std::optional<double> x{}, y{}, scaleX{}, scaleY{}, rotation{}, alpha{}, width{}, height{};
 };
 
 struct GlowProps {
-    std::optional<double> alpha, blurX, blurY, strength;
-    std::optional<Rgb> color;
+    std::optional<double> alpha{}, blurX{}, blurY{}, strength{};
+    std::optional<Rgb> color{};
 };
 
 struct TweenOptions {
     ease::Fn ease = ease::linear;
     Seconds delay = 0;
-    std::function<void()> onComplete;
-    std::function<void()> onUpdate;
+    std::function<void()> onComplete{};
+    std::function<void()> onUpdate{};
 };
 
 // Identifies a tween or a delayed call of a Tweener; 0 is never used.
@@ -52,12 +54,13 @@ public:
     // Starts at `from` (set at once, or when the delay ends) and goes to the values the target has now.
     TweenId from(const std::shared_ptr<DisplayObject>& target, Seconds duration, TweenProps from,
                  TweenOptions options = {});
-    // Tweens the glow filter at `index` of the target's filters (added, all zero, when missing).
+    // Tweens the glow filter at `index` of the target's filters. Missing filters are added invisible (alpha 0), the
+    // one at `index` in the tween's colour, so that a glow fades in rather than changing hue on the way.
     TweenId glowTo(const std::shared_ptr<DisplayObject>& target, Seconds duration, GlowProps props, int index = 0,
                    TweenOptions options = {});
     // Tweens any value: `apply` gets the eased value from `start` to `end` on every step.
-    TweenId value(const Owner& owner, Seconds duration, double start, double end,
-                  std::function<void(double)> apply, TweenOptions options = {});
+    TweenId value(const Owner& owner, Seconds duration, double start, double end, std::function<void(double)> apply,
+                  TweenOptions options = {});
 
     // Calls `fn` after `delay` seconds, unless cancelled, killed, or its owner is gone first.
     TweenId delayedCall(const Owner& owner, Seconds delay, std::function<void()> fn);
@@ -69,14 +72,27 @@ public:
     bool killDelayedCallsTo(const Owner& owner);
     void killAll();
 
+    // Whether the tween (waiting for its delay or moving) or the delayed call is still to come.
     bool active(TweenId id) const;
+    // Whether a tween, waiting or moving, has `target` as its target or, for a value tween, its owner.
     bool isTweening(const DisplayObject* target) const;
+    // Tweens waiting or moving; delayed calls are not counted.
     int runningCount() const;
 
 private:
     struct Tween;
     TweenId start(std::unique_ptr<Tween> tween);
     void step();
+    Tween* find(TweenId id) const;
+    void begin(Tween& tween);
+    void overwrite(const Tween& tween);
+    // Applies the eased progress `p` (1 sets the end values exactly); answers false when the target is gone.
+    bool apply(Tween& tween, double p);
+    void finish(Tween& tween);
+    void drop(Tween& tween);
+    void sweep();
+    bool moving() const;
+    void forgetSpentCalls();
 
     Loop& loop_;
     TweenId nextId_ = 1;
@@ -87,6 +103,9 @@ private:
         Owner owner;
     };
     std::vector<Pending> calls_;
+    // Above zero while tween callbacks run: tweens are then only marked dead, and freed once the callbacks are over.
+    int depth_ = 0;
+    std::vector<Tween*> stepping_;  // kept between frames to save an allocation per frame
     Connection frames_;
     Lifetime lifetime_;
 };
