@@ -1,15 +1,41 @@
-#include <cstdio>
-#include <cstring>
+// The app's entry point: reads the command line and runs the host with what the app shows.
 
+#include <cstdio>
+#include <random>
+
+#include "platform/sdl/AppHost.h"
+#include "platform/sdl/CommandLine.h"
+#include "platform/DesktopServices.h"
+#include "shell/AppRoot.h"
 #include "shell/Version.h"
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("%s\n", shell::kAppVersion);
-            return 0;
-        }
+    const platform::CommandLine line = platform::parseCommandLine(argc, argv);
+    if (!line.ok()) {
+        std::fprintf(stderr, "orvanta: %s\n%s", line.error.c_str(), platform::usageText().c_str());
+        return 2;
     }
-    std::printf("orvanta %s\n", shell::kAppVersion);
-    return 0;
+    if (line.options.version) {
+        std::printf("%s\n", shell::kAppVersion);
+        return 0;
+    }
+    if (line.options.help) {
+        std::printf("%s", platform::usageText().c_str());
+        return 0;
+    }
+    platform::AppHost host(line.options);
+    return host.run([](platform::AppHost& h) -> std::shared_ptr<platform::DisplayObject> {
+        platform::DesktopServiceOptions options;
+        options.settings = platform::AppSettings::loadDefault();
+        options.sounds = &h.sounds();
+        auto services = platform::makeDesktopServices(h.loop(), h.stage(), std::move(options));
+        h.setKeyboardSink(&services->keyboard());
+        return std::make_shared<shell::AppRoot>(
+            std::move(services), [&h] { h.quit(); },
+            [&h](const std::string& reason) {
+                std::fprintf(stderr, "orvanta: %s\n", reason.c_str());
+                h.quit(platform::AppHost::kExitStartFailed);
+            },
+            std::random_device{}());
+    });
 }

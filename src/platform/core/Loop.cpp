@@ -199,7 +199,10 @@ int Loop::runDue() {
         if (call.owned && call.owner.expired()) continue;
         call.fn();
     }
-    if (framesWanted() && nextFrameAt() <= nowMicros()) {
+    // A frame is due once the clock has entered a frame slot that has had no frame yet; the clock never sits
+    // exactly on a slot's start, so comparing with the next slot would never run one.
+    const Micros now = nowMicros();
+    if (framesWanted() && frameTime(now * kFrameRate / kMicrosPerSecond) > lastFrameAt_) {
         runFrame();
         ++ran;
     }

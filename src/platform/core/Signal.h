@@ -3,7 +3,7 @@
 //
 // A listener is registered with `connect` and stays registered while the returned `Connection` lives. Listeners may
 // connect and disconnect others (or themselves) while the signal is dispatching, and the signal itself may be
-// destroyed by one of its listeners: the dispatch stops there and nothing dangles.
+// destroyed by one of its listeners: the listeners still connected finish the dispatch, and nothing dangles.
 
 #include <cstddef>
 #include <functional>

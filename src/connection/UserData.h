@@ -1,0 +1,24 @@
+#pragma once
+// The table-join handshake and the table-state record, as far as the shared game state and the hand builder use
+// them: the record's phase, its per-seat Dash answers and the four hand texts the server dealt.
+//
+// FIXME: the handshake and the intake of the table-state record come with the online table; this holds only what
+// the resets and the hand builder read and write.
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace connection {
+
+class UserData {
+public:
+    // The phase the record names: "dashCall", "bid", "call" or "PLAYING".
+    std::string CurrentState;
+    // Each chair's Dash answer: "true", "false" or "empty".
+    std::array<std::string, 4> DashArray{"empty", "empty", "empty", "empty"};
+    // The four hand texts the server dealt, index 0 for player 1; a missing one counts as the empty text.
+    std::vector<std::string> PlayerCardsArray;
+};
+
+}  // namespace connection

@@ -1,0 +1,34 @@
+#pragma once
+// FIXME: the Home screen (tables list, search and filters, table creation, buddy list, invitations, lobby chat)
+// comes with the lobby; this stand-in holds what the app shell calls: the back action and the create-table
+// password that dialog 963 sets.
+
+#include <string>
+
+#include "shell/StandInScreen.h"
+
+namespace lobby {
+
+class Home : public shell::StandInScreen {
+public:
+    Home(double width, double height, double scale);
+
+    void create() override;
+
+    // Home's back action: the click sound, then the Menu.
+    // FIXME: leaving the lobby and dropping the game-server connection come with the lobby.
+    void backHandeler();
+    // The create-table password is on, with the typed password.
+    void activatePasword(const std::string& password);
+    // The create-table password is off; the field shows `text`.
+    void disablePassword(const std::string& text);
+
+    // The create-table password as the dialogs left it.
+    bool passwordActive = false;
+    std::string tablePassword;
+
+protected:
+    void backTapped() override { backHandeler(); }
+};
+
+}  // namespace lobby

@@ -1,0 +1,167 @@
+#include "platform/AppSettings.h"
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Trace.h"
+#include "platform/net/Url.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+void trace(std::string_view message) {
+    debugTrace("settings", message);
+}
+
+void readText(const json& doc, const char* key, std::string& into) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return;
+    if (!it->is_string()) {
+        trace(std::string("\"") + key + "\" is not a text; the default stays");
+        return;
+    }
+    into = it->get<std::string>();
+}
+
+void readAddress(const json& doc, const char* key, std::string& into) {
+    std::string value = into;
+    readText(doc, key, value);
+    if (value == into) return;
+    if (!parseWebUrl(value)) {
+        trace(std::string("\"") + key + "\" is not an http(s) address; the default stays");
+        return;
+    }
+    into = std::move(value);
+}
+
+void readPort(const json& doc, const char* key, int& into) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return;
+    if (!it->is_number_integer() || it->get<std::int64_t>() < 1 || it->get<std::int64_t>() > 65535) {
+        trace(std::string("\"") + key + "\" is not a port number; the default stays");
+        return;
+    }
+    into = it->get<int>();
+}
+
+void readList(const json& doc, const char* key, std::vector<std::string>& into) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return;
+    if (!it->is_array()) {
+        trace(std::string("\"") + key + "\" is not a list; the default stays");
+        return;
+    }
+    std::vector<std::string> values;
+    for (const json& v : *it) {
+        if (!v.is_string()) {
+            trace(std::string("\"") + key + "\" holds something other than texts; the default stays");
+            return;
+        }
+        values.push_back(v.get<std::string>());
+    }
+    into = std::move(values);
+}
+
+void warnUnknown(const json& doc, std::initializer_list<std::string_view> known, std::string_view where) {
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        bool found = false;
+        for (auto k : known) found = found || k == it.key();
+        if (!found) trace("unknown key \"" + it.key() + "\"" + std::string(where) + " is ignored");
+    }
+}
+
+}  // namespace
+
+fs::path AppSettings::defaultPath() {
+    if (const char* env = std::getenv("ORVANTA_SETTINGS"); env && *env) return fs::path(env);
+    return userDataFolder() / "settings.json";
+}
+
+AppSettings AppSettings::load(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        trace("no settings file at " + file.string() + "; the defaults serve");
+        return AppSettings{};
+    }
+    FileBytes read = readWholeFile(file, std::size_t(1) << 20);
+    if (!read) {
+        trace("settings unreadable (" + read.error + "); the defaults serve");
+        return AppSettings{};
+    }
+    return fromJson(std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()));
+}
+
+AppSettings AppSettings::fromJson(std::string_view text) {
+    AppSettings s;
+    const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        trace("the settings file is not a JSON object; the defaults serve");
+        return s;
+    }
+    warnUnknown(doc,
+                {"webServer", "mailServer", "pictureHosts", "socialPictureHost", "gameServer", "platform",
+                 "deviceManufacturer", "documentsFolder"},
+                "");
+    readAddress(doc, "webServer", s.webServer);
+    readAddress(doc, "mailServer", s.mailServer);
+    readList(doc, "pictureHosts", s.pictureHosts);
+    readText(doc, "socialPictureHost", s.socialPictureHost);
+    readText(doc, "deviceManufacturer", s.deviceManufacturer);
+
+    std::string platform = s.platform;
+    readText(doc, "platform", platform);
+    if (platform == "android" || platform == "ios")
+        s.platform = platform;
+    else
+        trace("\"platform\" is neither \"android\" nor \"ios\"; the default stays");
+
+    std::string documents;
+    readText(doc, "documentsFolder", documents);
+    s.documentsFolder = documents;
+
+    if (auto gs = doc.find("gameServer"); gs != doc.end()) {
+        if (!gs->is_object()) {
+            trace("\"gameServer\" is not an object; the defaults stay");
+        } else {
+            warnUnknown(*gs, {"address", "port", "zone", "configFile"}, " in \"gameServer\"");
+            readText(*gs, "address", s.gameServer.address);
+            readPort(*gs, "port", s.gameServer.port);
+            readText(*gs, "zone", s.gameServer.zone);
+            readText(*gs, "configFile", s.gameServer.configFile);
+        }
+    }
+    return s;
+}
+
+std::string AppSettings::toJson() const {
+    json doc = {
+        {"webServer", webServer},
+        {"mailServer", mailServer},
+        {"pictureHosts", pictureHosts},
+        {"socialPictureHost", socialPictureHost},
+        {"gameServer",
+         {{"address", gameServer.address},
+          {"port", gameServer.port},
+          {"zone", gameServer.zone},
+          {"configFile", gameServer.configFile}}},
+        {"platform", platform},
+        {"deviceManufacturer", deviceManufacturer},
+        {"documentsFolder", documentsFolder.string()},
+    };
+    return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+std::vector<std::string> AppSettings::allPictureHosts() const {
+    std::vector<std::string> hosts = pictureHosts;
+    if (!socialPictureHost.empty()) hosts.push_back(socialPictureHost);
+    return hosts;
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// Which way a dialog or an input lays its text out. Callers pass the texts in the player's language; Arabic texts
+// read right to left, and a text that holds an Arabic letter is taken as Arabic unless the caller says otherwise.
+
+#include <string_view>
+
+namespace platform {
+
+enum class TextDirection { Auto, LeftToRight, RightToLeft };
+
+// Whether the UTF-8 text holds a letter of the Arabic blocks (U+0600-U+06FF, U+0750-U+077F and the presentation
+// forms U+FB50-U+FDFF, U+FE70-U+FEFF). Malformed bytes are skipped.
+bool containsArabic(std::string_view utf8);
+
+// The direction to lay out: the given one, or with Auto, right to left exactly when one of the texts holds Arabic.
+TextDirection resolveDirection(TextDirection wanted, std::string_view a, std::string_view b = {},
+                               std::string_view c = {});
+
+// The number of code points of a UTF-8 text (continuation bytes are not counted).
+int codePointCount(std::string_view utf8);
+// The text without its last code point; empty stays empty.
+std::string_view dropLastCodePoint(std::string_view utf8);
+// The first `count` code points of the text.
+std::string_view firstCodePoints(std::string_view utf8, int count);
+
+}  // namespace platform

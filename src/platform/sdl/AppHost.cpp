@@ -1,0 +1,274 @@
+// The app's host: window, loop, drawing, input and scripted checks.
+//
+// [SECTION] Life
+// [SECTION] Running
+// [SECTION] Scripted checks
+// [SECTION] Drawing
+
+#include "platform/sdl/AppHost.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+
+#include "platform/core/Trace.h"
+#include "platform/display/PathLookup.h"
+#include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/InputMapper.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/ScreenCapture.h"
+#include "platform/sdl/SdlSoundPlayer.h"
+#include "platform/sdl/TtfTextEngine.h"
+
+namespace platform {
+
+namespace {
+
+constexpr Rgb kBackground = 0x000000;
+
+// With ORVANTA_FIRST_FRAME set, the wall-clock time of the first frame on screen goes to standard error, so that a
+// script can measure the start-up of the whole process.
+void reportFirstFrame() {
+    if (!std::getenv("ORVANTA_FIRST_FRAME")) return;
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::fprintf(stderr, "first-frame-unix-ns %lld\n",
+                 static_cast<long long>(ts.tv_sec) * 1000000000LL + static_cast<long long>(ts.tv_nsec));
+}
+
+}  // namespace
+
+// [SECTION] Life
+
+AppHost::AppHost(AppOptions options) : options_(std::move(options)) {}
+
+AppHost::~AppHost() {
+    content_.reset();
+    stage_.reset();
+    renderer_.reset();
+    input_.reset();
+    sounds_.reset();
+    if (text_ && &TextEngine::current() == text_.get()) TextEngine::install(nullptr);
+    text_.reset();
+    fonts_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    loop_.reset();
+    // Only the part this host started: tests and tools may keep SDL running around it.
+    if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool AppHost::initVideo() {
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return videoReady_ = true;
+    const std::string first = SDL_GetError();
+    if (!SDL_getenv("SDL_VIDEODRIVER")) {
+        // No display: draw offscreen, so that scripted checks and screenshots still work.
+        debugTrace("host", "no display (" + first + "), rendering offscreen");
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return videoReady_ = true;
+    }
+    std::fprintf(stderr, "orvanta: cannot start the video system: %s\n", SDL_GetError());
+    return false;
+}
+
+bool AppHost::open() {
+    if (opened_) return true;
+    if (!initVideo()) return false;
+    window_ = SDL_CreateWindow("Orvanta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                               options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (!window_) {
+        std::fprintf(stderr, "orvanta: cannot open the window: %s\n", SDL_GetError());
+        return false;
+    }
+    // The tree is composited into the window's own pixels; without a display that is an offscreen surface. Left
+    // to itself SDL would first start OpenGL to see whether a GPU should carry those pixels, which costs a quarter
+    // of a second at start-up and buys nothing here.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(window_)) {
+        std::fprintf(stderr, "orvanta: the window has no pixels to draw into: %s\n", SDL_GetError());
+        return false;
+    }
+    int w = options_.width, h = options_.height;
+    SDL_GetWindowSize(window_, &w, &h);
+    loop_ = std::make_unique<Loop>(options_.virtualTime ? Loop::Clock::Virtual : Loop::Clock::Real);
+    stage_ = std::make_shared<Stage>(*loop_, w, h);
+    fonts_ = std::make_unique<FontLibrary>();
+    text_ = std::make_unique<TtfTextEngine>(*fonts_);
+    TextEngine::install(text_.get());
+    renderer_ = std::make_unique<Renderer>(text_.get());
+    input_ = std::make_unique<InputMapper>(*stage_);
+    sounds_ = std::make_unique<SdlSoundPlayer>(*loop_);
+    opened_ = true;
+    return true;
+}
+
+SoundPlayer& AppHost::sounds() { return *sounds_; }
+
+void AppHost::setKeyboardSink(KeyboardSink* sink) {
+    if (input_) input_->setKeyboardSink(sink);
+}
+
+void AppHost::quit(int exitCode) {
+    exitCode_ = exitCode;
+    running_ = false;
+}
+
+void AppHost::fail(const std::string& message, int exitCode) {
+    std::fprintf(stderr, "orvanta: %s\n", message.c_str());
+    quit(exitCode);
+}
+
+// [SECTION] Running
+
+int AppHost::run(const Content& content) {
+    if (!open()) return kExitStartFailed;
+    try {
+        content_ = content ? content(*this) : nullptr;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "orvanta: the app could not be made: %s\n", e.what());
+        return kExitStartFailed;
+    }
+    if (!content_) {
+        std::fprintf(stderr, "orvanta: the app could not be made\n");
+        return kExitStartFailed;
+    }
+    stage_->addChild(content_);
+    scheduleChecks();
+    running_ = true;
+    drawFrame();
+    present();
+    while (running_) turn();
+    return exitCode_;
+}
+
+void AppHost::turn() {
+    SDL_Event e;
+    while (running_ && SDL_PollEvent(&e)) handle(e);
+    if (!running_) return;
+    // Handlers run inside the loop; none may take the app down with it.
+    try {
+        if (options_.virtualTime) {
+            if (const auto due = loop_->nextDue()) loop_->advance(std::max(0.0, *due - loop_->now()));
+        } else {
+            loop_->runDue();
+        }
+    } catch (const std::exception& ex) {
+        debugTrace("host", std::string("a loop handler failed: ") + ex.what());
+    } catch (...) {
+        debugTrace("host", "a loop handler failed");
+    }
+    if (!running_) return;
+    if (screenshotDue_) {
+        takeScreenshot();
+        return;
+    }
+    if (drawIfChanged()) present();
+    if (running_) waitForEvents();
+}
+
+void AppHost::waitForEvents() {
+    SDL_Event e;
+    const auto due = loop_->nextDue();
+    if (due) {
+        if (options_.virtualTime) return;  // virtual time does not wait for the clock
+        const double ms = (*due - loop_->now()) * 1000.0;
+        if (ms <= 0) return;
+        // Rounded up, so that the loop wakes when the call is due rather than spinning just before.
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(ms)))) handle(e);
+        return;
+    }
+    // Nothing is due: sleep until something happens.
+    if (SDL_WaitEvent(&e)) handle(e);
+}
+
+void AppHost::handle(const SDL_Event& e) {
+    switch (input_->handle(e)) {
+        case InputMapper::Outcome::Quit:
+            quit(kExitOk);
+            break;
+        case InputMapper::Outcome::Resized:
+        case InputMapper::Outcome::Exposed:
+            needsDraw_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+// [SECTION] Scripted checks
+
+void AppHost::scheduleChecks() {
+    for (const ScriptedTap& t : options_.taps) loop_->callLater(lifetime_.token(), t.at, [this, t] { tap(t); });
+    if (!options_.screenshot.empty())
+        loop_->callLater(lifetime_.token(), options_.screenshotAfter, [this] { screenshotDue_ = true; });
+}
+
+void AppHost::tap(const ScriptedTap& t) {
+    DisplayObject* target = findByPathSuffix(*stage_, t.path);
+    if (!target) {
+        fail("--tap " + t.path + ": no visible object's path ends with '" + t.path + "'", kExitCheckFailed);
+        return;
+    }
+    const Rect b = target->getBounds(stage_.get());
+    const double x = b.x + b.width / 2, y = b.y + b.height / 2;
+    const std::weak_ptr<DisplayObject> watch = target->weak_from_this();
+    DisplayObject* got = stage_->mouseDown(x, y);
+    bool reached = false;
+    if (auto alive = watch.lock()) {
+        for (DisplayObject* o = got; o; o = o->parent()) reached = reached || o == alive.get();
+    }
+    stage_->mouseUp(x, y);
+    if (!reached)
+        std::fprintf(stderr, "orvanta: --tap %s: the tap at (%.0f, %.0f) did not reach it\n", t.path.c_str(), x, y);
+}
+
+void AppHost::takeScreenshot() {
+    screenshotDue_ = false;
+    drawFrame();
+    const auto data = captureSurface(SDL_GetWindowSurface(window_));
+    present();
+    if (!data || !savePng(*data, options_.screenshot)) {
+        fail("cannot write the screenshot " + options_.screenshot, kExitCheckFailed);
+        return;
+    }
+    quit(kExitOk);
+}
+
+// [SECTION] Drawing
+
+bool AppHost::drawIfChanged() {
+    if (!needsDraw_ && DisplayObject::treeRevision() == drawnRevision_) return false;
+    drawFrame();
+    return true;
+}
+
+void AppHost::drawFrame() {
+    // The window's surface is made anew after a resize; asking each frame keeps it current.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
+        debugTrace("host", std::string("no window surface: ") + SDL_GetError());
+        return;
+    }
+    renderer_->draw(*stage_, surface, kBackground);
+    drawnRevision_ = DisplayObject::treeRevision();
+    needsDraw_ = false;
+}
+
+void AppHost::present() {
+    SDL_UpdateWindowSurface(window_);
+    if (!drewOnce_) {
+        drewOnce_ = true;
+        reportFirstFrame();
+    }
+}
+
+std::shared_ptr<BitmapData> AppHost::capture() {
+    if (!opened_) return nullptr;
+    drawFrame();
+    auto data = captureSurface(SDL_GetWindowSurface(window_));
+    present();
+    return data;
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+// The compositor: pictures kept as premultiplied pixels with, per row, the runs that are opaque and the runs that
+// need blending (clear pixels are skipped), copied or blended onto a 32-bit target inside a clip rectangle. An
+// opaque run is a plain copy, so a mostly solid picture costs little more than a memcpy.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+struct ClipRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    ClipRect intersected(const ClipRect& o) const;
+};
+
+class Picture {
+public:
+    struct Run {
+        int x = 0;
+        int length = 0;
+        bool opaque = false;
+    };
+
+    Picture() = default;
+    // Takes premultiplied 0xAARRGGBB pixels, row by row.
+    void assign(std::vector<std::uint32_t> premultiplied, int width, int height);
+    // Takes straight-alpha 0xAARRGGBB pixels (a bitmap's).
+    void assignStraight(const std::uint32_t* argb, int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ <= 0 || height_ <= 0; }
+    const std::uint32_t* pixels() const { return px_.data(); }
+    std::span<const Run> row(int y) const {
+        return {runs_.data() + rowStart_[y], runs_.data() + rowStart_[y + 1]};
+    }
+    // Whether every pixel is opaque.
+    bool opaque() const { return opaque_; }
+    // When the picture is one solid rectangle with clear pixels around it, that rectangle; else empty.
+    const ClipRect& solid() const { return solid_; }
+    std::size_t bytes() const { return px_.size() * 4 + runs_.size() * sizeof(Run); }
+    // Unique to each content the picture has held: two equal ids are the same pixels.
+    std::uint64_t id() const { return id_; }
+
+private:
+    void index();
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> px_;
+    std::vector<Run> runs_;
+    std::vector<int> rowStart_;
+    bool opaque_ = false;
+    ClipRect solid_;
+    std::uint64_t id_ = 0;
+};
+
+// A target of premultiplied 0xAARRGGBB pixels (an opaque screen is the same in either form).
+struct PixelTarget {
+    std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;  // pixels from one row to the next
+};
+
+// Draws `picture` with its top-left pixel at (x, y), its alpha times `alpha` (0 to 255), inside `clip`.
+void composite(const PixelTarget& target, const Picture& picture, int x, int y, int alpha, const ClipRect& clip);
+// Sets every pixel inside `clip` to `argb`.
+void fill(const PixelTarget& target, std::uint32_t argb, const ClipRect& clip);
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+#include "platform/sdl/FontLibrary.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/Trace.h"
+#include "platform/display/TextField.h"
+
+namespace platform {
+
+namespace {
+
+// File names of each face, best first.
+const std::array<std::vector<const char*>, kFontFaceCount> kFiles = {{
+    {"NotoSans-Regular.ttf"},
+    {"NotoSans-Bold.ttf", "NotoSans-Regular.ttf"},
+    {"NotoSansArabic-Regular.ttf", "NotoNaskhArabic-Regular.ttf"},
+    {"NotoSansArabic-Bold.ttf", "NotoNaskhArabic-Bold.ttf", "NotoSansArabic-Regular.ttf"},
+    {"NotoSansSymbols2-Regular.ttf", "NotoSansSymbols-Regular.ttf"},
+}};
+
+constexpr int kProbeSize = 16;
+
+}  // namespace
+
+FontLibrary::FontLibrary(std::vector<std::filesystem::path> searchDirs)
+    : dirs_(searchDirs.empty() ? defaultSearchDirs() : std::move(searchDirs)) {
+    ttfReady_ = TTF_Init() == 0;
+    if (!ttfReady_) debugTrace("fonts", std::string("TTF_Init failed: ") + TTF_GetError());
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& [key, font] : open_) TTF_CloseFont(font);
+    for (auto& f : faces_)
+        if (f.probe) TTF_CloseFont(f.probe);
+    if (ttfReady_) TTF_Quit();
+}
+
+std::vector<std::filesystem::path> FontLibrary::defaultSearchDirs() {
+    std::vector<std::filesystem::path> dirs;
+    if (const char* env = std::getenv("ORVANTA_FONTS_DIR"); env && *env) dirs.emplace_back(env);
+    if (const char* env = std::getenv("ORVANTA_ASSETS"); env && *env) dirs.emplace_back(std::filesystem::path(env) / "fonts");
+#ifdef ORVANTA_ASSETS_DIR
+    dirs.emplace_back(std::filesystem::path(ORVANTA_ASSETS_DIR) / "fonts");
+#endif
+    dirs.emplace_back("/usr/share/fonts/truetype/noto");
+    return dirs;
+}
+
+FontLibrary::FaceData& FontLibrary::data(FontFace face) {
+    FaceData& d = faces_[static_cast<int>(face)];
+    if (d.looked) return d;
+    d.looked = true;
+    for (const char* name : kFiles[static_cast<int>(face)]) {
+        for (const auto& dir : dirs_) {
+            std::error_code ec;
+            auto path = dir / name;
+            if (!std::filesystem::is_regular_file(path, ec)) continue;
+            std::ifstream in(path, std::ios::binary);
+            std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (bytes.empty()) continue;
+            d.file = path;
+            d.bytes = std::move(bytes);
+            return d;
+        }
+    }
+    debugTrace("fonts", "no file found for font face " + std::to_string(static_cast<int>(face)));
+    return d;
+}
+
+TTF_Font* FontLibrary::open(FaceData& d, int pixelSize) {
+    if (!ttfReady_ || d.bytes.empty()) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(d.bytes.data(), static_cast<int>(d.bytes.size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    if (!f) {
+        debugTrace("fonts", "cannot open " + d.file.string() + ": " + TTF_GetError());
+        return nullptr;
+    }
+    // Light hinting keeps the shapes of the design while the text stays sharp at small sizes.
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    return f;
+}
+
+TTF_Font* FontLibrary::font(FontFace face, int pixelSize) {
+    if (pixelSize < 1) pixelSize = 1;
+    const auto key = std::make_pair(static_cast<int>(face), pixelSize);
+    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    TTF_Font* f = open(data(face), pixelSize);
+    // A face that cannot be opened is remembered as missing, so that it is not read again at every call.
+    open_.emplace(key, f);
+    return f;
+}
+
+bool FontLibrary::provides(FontFace face, char32_t codePoint) {
+    FaceData& d = data(face);
+    if (!d.probe && !d.bytes.empty()) d.probe = open(d, kProbeSize);
+    return d.probe && TTF_GlyphIsProvided32(d.probe, static_cast<Uint32>(codePoint));
+}
+
+std::array<FontFace, 3> FontLibrary::chain(const TextFormat& format) {
+    const bool arabic = format.font == "01_arabic";
+    const FontFace latin = format.bold ? FontFace::LatinBold : FontFace::Latin;
+    const FontFace arab = format.bold ? FontFace::ArabicBold : FontFace::Arabic;
+    if (arabic) return {arab, latin, FontFace::Symbols};
+    return {latin, arab, FontFace::Symbols};
+}
+
+std::filesystem::path FontLibrary::fileOf(FontFace face) { return data(face).file; }
+
+}  // namespace platform

@@ -1,0 +1,187 @@
+#include "platform/sdl/GraphicsRaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sdl/Raster.h"
+
+namespace platform {
+
+namespace {
+
+using Contour = std::vector<Point>;
+
+// Enough segments that a flattened arc of `pixelRadius` stays within a quarter pixel of the true curve.
+int arcSegments(double pixelRadius) {
+    if (!(pixelRadius > 0.5)) return 8;
+    const double step = std::acos(std::max(-1.0, 1.0 - 0.25 / pixelRadius));
+    return std::clamp(static_cast<int>(std::ceil(2 * M_PI / step)), 8, 512);
+}
+
+double signedArea(const Contour& c) {
+    double a = 0;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        const Point& p = c[i];
+        const Point& q = c[(i + 1) % c.size()];
+        a += p.x * q.y - q.x * p.y;
+    }
+    return a / 2;
+}
+
+// Turns the contour so that its area has the given sign: outlines positive, holes negative.
+Contour oriented(Contour c, bool positive) {
+    if ((signedArea(c) >= 0) != positive) std::reverse(c.begin(), c.end());
+    return c;
+}
+
+Contour ellipse(double cx, double cy, double rx, double ry, double pixelRadius) {
+    Contour c;
+    if (!(rx > 0) || !(ry > 0)) return c;
+    const int n = arcSegments(pixelRadius);
+    c.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const double t = 2 * M_PI * i / n;
+        c.push_back({cx + rx * std::cos(t), cy + ry * std::sin(t)});
+    }
+    return c;
+}
+
+Contour rect(double x, double y, double w, double h) {
+    if (!(w > 0) || !(h > 0)) return {};
+    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+}
+
+Contour roundRect(double x, double y, double w, double h, double r, double pixelPerUnit) {
+    if (!(w > 0) || !(h > 0)) return {};
+    r = std::min({r, w / 2, h / 2});
+    if (!(r * pixelPerUnit > 0.05)) return rect(x, y, w, h);
+    const int quarter = std::max(2, arcSegments(r * pixelPerUnit) / 4);
+    Contour c;
+    c.reserve(4 * (quarter + 1));
+    const double cx[4] = {x + w - r, x + w - r, x + r, x + r};
+    const double cy[4] = {y + r, y + h - r, y + h - r, y + r};
+    const double start[4] = {-M_PI / 2, 0, M_PI / 2, M_PI};
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i <= quarter; ++i) {
+            const double t = start[k] + (M_PI / 2) * i / quarter;
+            c.push_back({cx[k] + r * std::cos(t), cy[k] + r * std::sin(t)});
+        }
+    }
+    return c;
+}
+
+// The outline of a closed command grown (delta > 0) or shrunk by `delta` units.
+Contour outline(const DrawCommand& cmd, double delta, double pixelPerUnit) {
+    const Rect& r = cmd.rect;
+    switch (cmd.kind) {
+        case DrawCommand::Kind::Rect:
+            return rect(r.x - delta, r.y - delta, r.width + 2 * delta, r.height + 2 * delta);
+        case DrawCommand::Kind::RoundRect:
+            return roundRect(r.x - delta, r.y - delta, r.width + 2 * delta, r.height + 2 * delta,
+                             std::max(0.0, cmd.radius + delta), pixelPerUnit);
+        case DrawCommand::Kind::Circle:
+        case DrawCommand::Kind::Ellipse: {
+            const double rx = r.width / 2 + delta;
+            const double ry = r.height / 2 + delta;
+            return ellipse(r.x + r.width / 2, r.y + r.height / 2, rx, ry, std::max(rx, ry) * pixelPerUnit);
+        }
+        case DrawCommand::Kind::Path:
+            return cmd.points;
+    }
+    return {};
+}
+
+// A stroke along a polyline: a band per segment and a disc at every point (round joins and caps), all turning the
+// same way so that they add up to their union.
+std::vector<Contour> polylineStroke(const std::vector<Point>& pts, bool closed, double half, double pixelPerUnit) {
+    std::vector<Contour> out;
+    const std::size_t n = pts.size();
+    if (n == 0 || !(half > 0)) return out;
+    const std::size_t segments = closed && n > 2 ? n : n - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+        const Point a = pts[i];
+        const Point b = pts[(i + 1) % n];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double len = std::hypot(dx, dy);
+        if (len <= 0) continue;
+        const double nx = -dy / len * half, ny = dx / len * half;
+        out.push_back(oriented({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}},
+                               true));
+    }
+    for (const Point& p : pts) out.push_back(oriented(ellipse(p.x, p.y, half, half, half * pixelPerUnit), true));
+    return out;
+}
+
+Rect boxOf(const DrawCommand& cmd) {
+    if (cmd.kind != DrawCommand::Kind::Path) return cmd.rect;
+    if (cmd.points.empty()) return {};
+    double x0 = cmd.points[0].x, x1 = x0, y0 = cmd.points[0].y, y1 = y0;
+    for (const Point& p : cmd.points) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+RasterImage rasterize(const Graphics& graphics, const Matrix& linear) {
+    RasterImage img;
+    const Rect b = graphics.bounds();
+    if (graphics.empty() || b.empty()) return img;
+    const Matrix l{linear.a, linear.b, linear.c, linear.d, 0, 0};
+    const double sx = std::hypot(l.a, l.b), sy = std::hypot(l.c, l.d);
+    if (!(sx > 0) || !(sy > 0) || !(std::abs(l.a * l.d - l.b * l.c) > 1e-12)) return img;
+
+    constexpr int kPad = 1;
+    const Rect screen = l.apply(b);
+    const int x0 = static_cast<int>(std::floor(screen.x)) - kPad;
+    const int y0 = static_cast<int>(std::floor(screen.y)) - kPad;
+    const int x1 = static_cast<int>(std::ceil(screen.right())) + kPad;
+    const int y1 = static_cast<int>(std::ceil(screen.bottom())) + kPad;
+    if (x1 - x0 > kMaxPictureSide || y1 - y0 > kMaxPictureSide) return img;
+    img.width = x1 - x0;
+    img.height = y1 - y0;
+    img.originX = x0;
+    img.originY = y0;
+
+    const Matrix localToPixel = Matrix::translation(-x0, -y0) * l;
+    const Matrix pixelToLocal = localToPixel.inverted();
+    const double ppu = std::max(sx, sy);
+
+    Canvas canvas(img.width, img.height);
+    Coverage coverage(img.width, img.height);
+    auto add = [&](const Contour& c) {
+        if (c.size() < 3) return;
+        for (std::size_t i = 0; i < c.size(); ++i)
+            coverage.line(localToPixel.apply(c[i]), localToPixel.apply(c[(i + 1) % c.size()]));
+    };
+
+    for (const DrawCommand& cmd : graphics.commands()) {
+        const bool closedShape = cmd.kind != DrawCommand::Kind::Path || cmd.closed;
+        if (cmd.fill.kind != Fill::Kind::None && (cmd.kind != DrawCommand::Kind::Path || cmd.points.size() >= 3)) {
+            add(outline(cmd, 0, ppu));
+            const Paint paint = cmd.fill.kind == Fill::Kind::Solid
+                                    ? Paint::solidColor(cmd.fill.color, cmd.fill.alpha)
+                                    : Paint::gradient(cmd.fill.gradient, pixelToLocal, boxOf(cmd));
+            coverage.fill(canvas, paint);
+        }
+        if (cmd.stroke.thickness > 0 && cmd.stroke.alpha > 0) {
+            const double half = cmd.stroke.thickness / 2;
+            if (cmd.kind == DrawCommand::Kind::Path) {
+                for (const Contour& c : polylineStroke(cmd.points, closedShape, half, ppu)) add(c);
+            } else {
+                add(oriented(outline(cmd, half, ppu), true));
+                Contour inner = outline(cmd, -half, ppu);
+                if (inner.size() >= 3 && std::abs(signedArea(inner)) > 0) add(oriented(std::move(inner), false));
+            }
+            coverage.fill(canvas, Paint::solidColor(cmd.stroke.color, cmd.stroke.alpha));
+        }
+    }
+    img.premultiplied = canvas.toPremultiplied();
+    return img;
+}
+
+}  // namespace platform

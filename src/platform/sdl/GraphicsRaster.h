@@ -1,0 +1,30 @@
+#pragma once
+// Turns a Graphics drawing into pixels through the linear part of its on-screen transform (scale, rotation, skew),
+// with anti-aliased edges, so that the picture can be copied to the screen pixel for pixel.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/display/Geometry.h"
+#include "platform/display/Graphics.h"
+
+namespace platform {
+
+// Premultiplied pixels placed on screen relative to their object's origin.
+struct RasterImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> premultiplied;  // 0xAARRGGBB, row by row
+    // Where the top-left pixel sits, in whole pixels from the object's origin on screen.
+    int originX = 0;
+    int originY = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+// The largest side of a picture, in pixels; larger drawings are left out.
+inline constexpr int kMaxPictureSide = 8192;
+
+// Rasterizes `graphics` through `linear` (its translation is ignored). An empty drawing gives an empty image.
+RasterImage rasterize(const Graphics& graphics, const Matrix& linear);
+
+}  // namespace platform

@@ -1,0 +1,154 @@
+#pragma once
+// The software rasterizer behind shape, text and glow textures: a premultiplied RGBA canvas, an anti-aliased
+// coverage accumulator for polygons (exact area coverage, non-zero winding), and paints (solid, linear and radial
+// gradients).
+//
+// Index:
+//   [SECTION] Paint
+//   [SECTION] Canvas
+//   [SECTION] Coverage
+//   [SECTION] Blur
+//   [SECTION] Resampling
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/display/Geometry.h"
+#include "platform/display/Graphics.h"
+
+namespace platform {
+
+// [SECTION] Paint
+
+// A colour source. Gradients are looked up in a 256-entry table along the gradient's axis (linear) or radius
+// (radial), reached from canvas pixels through `toGradient`.
+struct Paint {
+    enum class Kind { Solid, Linear, Radial };
+    Kind kind = Kind::Solid;
+    std::array<float, 4> solid{};                 // premultiplied
+    std::vector<std::array<float, 4>> table;      // premultiplied, 256 entries
+    Matrix toGradient;                            // canvas pixel centre -> gradient space
+
+    static Paint solidColor(Rgb color, double alpha);
+    // `pixelToLocal` maps canvas pixels to the shape's own space; `shapeBox` stands in for an empty gradient box.
+    static Paint gradient(const Gradient& g, const Matrix& pixelToLocal, const Rect& shapeBox);
+    // The premultiplied colour at a canvas pixel.
+    std::array<float, 4> at(int x, int y) const;
+};
+
+// [SECTION] Canvas
+
+class Canvas {
+public:
+    Canvas(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Premultiplied RGBA of a pixel; no bounds check.
+    float* pixel(int x, int y) { return &px_[(static_cast<std::size_t>(y) * width_ + x) * 4]; }
+    const float* pixel(int x, int y) const { return &px_[(static_cast<std::size_t>(y) * width_ + x) * 4]; }
+
+    // Paints `coverage` (0..1 per pixel of the row span) over row `y` from `x0`.
+    void blendSpan(int y, int x0, int count, const float* coverage, const Paint& paint);
+    // Draws straight-alpha 0xAARRGGBB pixels over the canvas at (x, y), clipped, times `alpha`.
+    void blendArgb(const std::uint32_t* argb, int w, int h, int pitchPixels, int x, int y, float alpha = 1);
+
+    // Straight-alpha 0xAARRGGBB, row by row.
+    std::vector<std::uint32_t> toArgb() const;
+    // Premultiplied 0xAARRGGBB, row by row: what the compositor blends.
+    std::vector<std::uint32_t> toPremultiplied() const;
+    // Whether every pixel at least `inset` pixels from the edges is fully covered (such a part can be copied
+    // without blending).
+    bool opaque(int inset = 0) const;
+
+private:
+    int width_;
+    int height_;
+    std::vector<float> px_;
+};
+
+// [SECTION] Coverage
+
+// Accumulates the signed area that polygon edges leave in each pixel, then hands out per-row coverage. Contours
+// add up by winding (a union when they turn the same way; an opposite contour cuts a hole). Coordinates are canvas
+// pixels; geometry outside the canvas is clamped to its edge.
+class Coverage {
+public:
+    Coverage(int width, int height);
+
+    void line(Point a, Point b);
+    // A closed contour.
+    void polygon(const std::vector<Point>& points);
+    // Paints what was accumulated onto `canvas` and clears the accumulator for the next shape.
+    void fill(Canvas& canvas, const Paint& paint);
+    // Hands what was accumulated to `row(y, x0, count, coverage)` and clears the accumulator.
+    template <typename RowFn>
+    void resolve(RowFn&& row);
+
+private:
+    int width_;
+    int height_;
+    int stride_;
+    std::vector<float> acc_;
+    std::vector<float> rowCoverage_;
+    double minX_, maxX_;
+    int minY_, maxY_;
+};
+
+template <typename RowFn>
+void Coverage::resolve(RowFn&& row) {
+    if (minY_ > maxY_) return;
+    const int x0 = std::max(0, static_cast<int>(minX_) - 1);
+    const int x1 = std::min(width_, static_cast<int>(maxX_) + 2);
+    const int clearEnd = std::min(stride_, x1 + 2);
+    for (int y = minY_; y <= maxY_; ++y) {
+        float* a = &acc_[static_cast<std::size_t>(y) * stride_];
+        float sum = 0;
+        int first = -1, last = -1;
+        for (int x = x0; x < x1; ++x) {
+            sum += a[x];
+            a[x] = 0;
+            float c = sum < 0 ? -sum : sum;
+            if (c > 1) c = 1;
+            if (c < 1.0f / 512) c = 0;
+            rowCoverage_[x] = c;
+            if (c > 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        for (int x = x1; x < clearEnd; ++x) a[x] = 0;
+        if (first >= 0) row(y, first, last - first + 1, &rowCoverage_[first]);
+    }
+    minX_ = 1e300;
+    maxX_ = -1e300;
+    minY_ = height_;
+    maxY_ = -1;
+}
+
+// [SECTION] Blur
+
+// Softens an alpha mask (row by row, `width` wide) as a glow does: three box passes each way, which come close to a
+// Gaussian, spread over about `blurX` by `blurY` pixels in all.
+void blurAlpha(std::vector<float>& alpha, int width, int height, double blurX, double blurY);
+
+// [SECTION] Resampling
+
+// A canvas drawn through an affine map, with where its top-left pixel sits.
+struct PlacedCanvas {
+    Canvas canvas{0, 0};
+    int originX = 0;
+    int originY = 0;
+};
+
+// Draws `src` through `toDst` (source pixel coordinates to destination pixel coordinates) into a new canvas just
+// large enough for it; `smooth` samples bilinearly, otherwise the nearest pixel. Empty when the map is degenerate
+// or the result would be larger than `maxSide` across.
+PlacedCanvas resample(const Canvas& src, const Matrix& toDst, bool smooth, int maxSide);
+
+// Straight-alpha 0xAARRGGBB pixels as a canvas.
+Canvas canvasFromArgb(const std::uint32_t* argb, int width, int height);
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+#include "platform/storage/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string errnoText(std::string_view what, const fs::path& file) {
+    return std::string(what) + " " + file.string() + ": " + std::strerror(errno);
+}
+
+// Closes the descriptor on every path out.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    int release() { return std::exchange(fd, -1); }
+};
+
+IoStatus syncFolder(const fs::path& folder) {
+    Fd dir{::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd < 0) return IoStatus::failure(errnoText("cannot open folder", folder));
+    if (::fsync(dir.fd) != 0) return IoStatus::failure(errnoText("cannot sync folder", folder));
+    return IoStatus::success();
+}
+
+}  // namespace
+
+FileBytes readWholeFile(const fs::path& file, std::size_t maxBytes) {
+    FileBytes out;
+    Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) {
+        out.error = errnoText("cannot open", file);
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0) {
+        out.error = errnoText("cannot inspect", file);
+        return out;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        out.error = "not a regular file: " + file.string();
+        return out;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        out.error = file.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
+        return out;
+    }
+    out.bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (true) {
+        if (done == out.bytes.size()) {
+            // The file may have grown since fstat; read on until the end, within the limit.
+            if (out.bytes.size() >= maxBytes) break;
+            out.bytes.resize(std::min(maxBytes, out.bytes.size() + 4096));
+        }
+        const ssize_t n = ::read(in.fd, out.bytes.data() + done, out.bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            out.error = errnoText("cannot read", file);
+            out.bytes.clear();
+            return out;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    out.bytes.resize(done);
+    return out;
+}
+
+IoStatus writeFileAtomically(const fs::path& file, std::span<const std::uint8_t> bytes) {
+    if (file.filename().empty()) return IoStatus::failure("no file name in " + file.string());
+    const fs::path folder = file.parent_path();
+    if (!folder.empty()) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec) return IoStatus::failure("cannot create folder " + folder.string() + ": " + ec.message());
+    }
+    fs::path temp = file;
+    temp += ".tmp";
+
+    Fd out{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+    if (out.fd < 0) return IoStatus::failure(errnoText("cannot create", temp));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(out.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            IoStatus failed = IoStatus::failure(errnoText("cannot write", temp));
+            ::unlink(temp.c_str());
+            return failed;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(out.fd) != 0) {
+        IoStatus failed = IoStatus::failure(errnoText("cannot sync", temp));
+        ::unlink(temp.c_str());
+        return failed;
+    }
+    if (::close(out.release()) != 0) {
+        IoStatus failed = IoStatus::failure(errnoText("cannot close", temp));
+        ::unlink(temp.c_str());
+        return failed;
+    }
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        IoStatus failed = IoStatus::failure(errnoText("cannot rename onto", file));
+        ::unlink(temp.c_str());
+        return failed;
+    }
+    // The rename is durable only once the folder's entry is on the disk.
+    return syncFolder(folder);
+}
+
+IoStatus writeFileAtomically(const fs::path& file, std::string_view text) {
+    return writeFileAtomically(
+        file, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace platform

@@ -1,0 +1,271 @@
+#include "platform/storage/FileStorage.h"
+
+// Index
+// [SECTION] File names
+// [SECTION] Reading a store file
+// [SECTION] The file-backed store
+// [SECTION] FileStorage
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Signal.h"
+#include "platform/core/Trace.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/MemoryStorage.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+// Long names are shortened and made unique by a hash, so that a file name stays well under the usual 255 bytes.
+constexpr std::size_t kMaxEncodedName = 180;
+constexpr std::size_t kMaxStoreFileBytes = std::size_t(16) << 20;
+
+void trace(std::string_view store, std::string_view message) {
+    debugTrace("storage", "store \"" + std::string(store) + "\": " + std::string(message));
+}
+
+// [SECTION] File names
+
+bool keptAsIs(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+
+std::uint64_t fnv1a(std::string_view s) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// [SECTION] Reading a store file
+
+using Values = std::map<std::string, KeyValueStore::Value, std::less<>>;
+
+struct LoadedFile {
+    Values values;
+    json foreign = json::object();
+};
+
+// Answers the values, or empty with the reason the file is not a store.
+std::optional<LoadedFile> parseStoreFile(const std::vector<std::uint8_t>& bytes, std::string& why) {
+    json doc = json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded()) {
+        why = bytes.empty() ? "the file is empty" : "the file is not whole JSON";
+        return std::nullopt;
+    }
+    if (!doc.is_object()) {
+        why = "the file is not a JSON object";
+        return std::nullopt;
+    }
+    auto values = doc.find("values");
+    if (values == doc.end() || !values->is_object()) {
+        why = "the file has no \"values\" object";
+        return std::nullopt;
+    }
+    LoadedFile out;
+    for (auto it = values->begin(); it != values->end(); ++it) {
+        const json& v = it.value();
+        if (v.is_boolean()) {
+            out.values.emplace(it.key(), KeyValueStore::Value(std::in_place_type<bool>, v.get<bool>()));
+        } else if (v.is_number_integer() && !v.is_number_unsigned()) {
+            out.values.emplace(it.key(), KeyValueStore::Value(std::in_place_type<std::int64_t>, v.get<std::int64_t>()));
+        } else if (v.is_number_unsigned() &&
+                   v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            out.values.emplace(it.key(), KeyValueStore::Value(std::in_place_type<std::int64_t>,
+                                                              static_cast<std::int64_t>(v.get<std::uint64_t>())));
+        } else if (v.is_number_float() && std::isfinite(v.get<double>())) {
+            out.values.emplace(it.key(), KeyValueStore::Value(std::in_place_type<double>, v.get<double>()));
+        } else if (v.is_string()) {
+            out.values.emplace(it.key(), KeyValueStore::Value(std::in_place_type<std::string>, v.get<std::string>()));
+        } else {
+            out.foreign[it.key()] = v;
+        }
+    }
+    return out;
+}
+
+json toJson(const KeyValueStore::Value& v) {
+    return std::visit([](const auto& x) { return json(x); }, v);
+}
+
+}  // namespace
+
+// [SECTION] The file-backed store
+
+class FileStorage::FileStore : public MemoryStore {
+public:
+    FileStore(std::string name, fs::path file, Loop& loop)
+        : MemoryStore(std::move(name)), file_(std::move(file)), loop_(loop) {
+        load();
+    }
+
+    ~FileStore() override { flush(); }
+
+    void set(std::string_view key, Value value) override {
+        if (foreign_.erase(std::string(key)) > 0) changed();
+        MemoryStore::set(key, std::move(value));
+    }
+
+    bool remove(std::string_view key) override {
+        const bool foreign = foreign_.erase(std::string(key)) > 0;
+        const bool removed = MemoryStore::remove(key);
+        if (foreign && !removed) changed();
+        return removed || foreign;
+    }
+
+    bool flush() override {
+        if (!dirty_) return !blocked_;
+        if (blocked_) {
+            trace(name(), "not written: its unreadable file " + file_.string() + " could not be moved aside");
+            return false;
+        }
+        json values = foreign_;
+        for (const auto& [k, v] : this->values()) values[k] = toJson(v);
+        json doc = {{"orvantaStore", kFormatVersion}, {"name", name()}, {"values", std::move(values)}};
+        // Texts that are not UTF-8 are written with replacement characters rather than failing the whole store.
+        const std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+        if (IoStatus written = writeFileAtomically(file_, text); !written) {
+            trace(name(), "cannot be written, kept in memory: " + written.error);
+            return false;
+        }
+        dirty_ = false;
+        return true;
+    }
+
+protected:
+    void changed() override {
+        dirty_ = true;
+        scheduleWrite();
+    }
+
+private:
+    void scheduleWrite() {
+        if (writeScheduled_ && loop_.pending(writeCall_)) return;
+        writeScheduled_ = true;
+        writeCall_ = loop_.callLater(lifetime_.token(), 0, [this] {
+            writeScheduled_ = false;
+            flush();
+        });
+    }
+
+    void load() {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(file_, ec);
+        if (ec || status.type() == fs::file_type::not_found) return;  // a store never written yet
+        FileBytes read = readWholeFile(file_, kMaxStoreFileBytes);
+        std::string why;
+        if (read) {
+            if (auto loaded = parseStoreFile(read.bytes, why)) {
+                replaceValues(std::move(loaded->values));
+                foreign_ = std::move(loaded->foreign);
+                return;
+            }
+        } else {
+            why = read.error;
+        }
+        moveAside(why);
+    }
+
+    // The broken file is kept for whoever wants to look at it; the store starts empty and its next write makes a
+    // whole file again.
+    void moveAside(const std::string& why) {
+        for (int n = 1; n < 10000; ++n) {
+            fs::path aside = file_;
+            aside += ".broken-" + std::to_string(n);
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(aside, ec))) continue;
+            fs::rename(file_, aside, ec);
+            if (ec) break;
+            trace(name(),
+                  "unreadable (" + why + "); moved aside to " + aside.filename().string() + " and opened empty");
+            dirty_ = true;
+            scheduleWrite();
+            return;
+        }
+        blocked_ = true;
+        trace(name(), "unreadable (" + why + ") and cannot be moved aside; opened empty and will not be written");
+    }
+
+    fs::path file_;
+    Loop& loop_;
+    json foreign_ = json::object();
+    bool dirty_ = false;
+    bool blocked_ = false;
+    bool writeScheduled_ = false;
+    CallId writeCall_ = 0;
+    Lifetime lifetime_;
+};
+
+// [SECTION] FileStorage
+
+FileStorage::FileStorage(Loop& loop, fs::path folder) : loop_(loop), folder_(std::move(folder)) {}
+
+FileStorage::~FileStorage() {
+    flushAll();
+}
+
+fs::path FileStorage::defaultFolder() {
+    return userDataFolder() / "stores";
+}
+
+std::string FileStorage::fileNameOf(std::string_view storeName) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    if (storeName.empty()) {
+        // A lone "%" never comes out of the encoding of a non-empty name.
+        encoded = "%";
+    }
+    for (std::size_t i = 0; i < storeName.size(); ++i) {
+        const auto c = static_cast<unsigned char>(storeName[i]);
+        // A leading dot would hide the file, and "." or ".." would name a folder.
+        if (keptAsIs(c) && !(i == 0 && c == '.')) {
+            encoded.push_back(static_cast<char>(c));
+        } else {
+            encoded.push_back('%');
+            encoded.push_back(kHex[c >> 4]);
+            encoded.push_back(kHex[c & 15]);
+        }
+    }
+    if (encoded.size() > kMaxEncodedName) {
+        // "~" is always encoded, so a shortened name cannot equal the encoding of another name.
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(storeName)));
+        encoded = encoded.substr(0, kMaxEncodedName) + "~" + hash;
+    }
+    return encoded + ".json";
+}
+
+fs::path FileStorage::fileOf(std::string_view storeName) const {
+    return folder_ / fileNameOf(storeName);
+}
+
+KeyValueStore& FileStorage::open(std::string_view storeName) {
+    auto it = stores_.find(storeName);
+    if (it == stores_.end()) {
+        auto store = std::make_unique<FileStore>(std::string(storeName), fileOf(storeName), loop_);
+        it = stores_.emplace(std::string(storeName), std::move(store)).first;
+    }
+    return *it->second;
+}
+
+bool FileStorage::flushAll() {
+    bool all = true;
+    for (auto& [name, store] : stores_) all = store->flush() && all;
+    return all;
+}
+
+}  // namespace platform

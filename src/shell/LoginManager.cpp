@@ -1,0 +1,276 @@
+// The native-services manager's dialogs and the dispatch of their results.
+//
+// Index:
+//   [SECTION] Lobby operations
+//   [SECTION] Construction
+//   [SECTION] Dialogs
+//   [SECTION] Result dispatch
+
+#include "shell/LoginManager.h"
+
+#include <array>
+#include <exception>
+#include <utility>
+
+#include "accounts/Avatar.h"
+#include "connection/Start_gsv.h"
+#include "lobby/Home.h"
+#include "platform/core/Trace.h"
+#include "shell/DialogIds.h"
+#include "shell/orvanta_web9.h"
+
+namespace shell {
+
+namespace {
+
+constexpr std::string_view kArea = "dialogs";
+
+// [SECTION] Lobby operations
+
+struct LobbyEntry {
+    LobbyOperation operation;
+    std::string_view name;
+    void (connection::LOBBY::*call)(int, const std::string&);
+};
+
+// The only operations a table-password dialog can reach.
+constexpr std::array<LobbyEntry, 5> kLobbyOperations{{
+    {LobbyOperation::chair1ClickedHandeler, "chair1ClickedHandeler", &connection::LOBBY::chair1ClickedHandeler},
+    {LobbyOperation::chair2ClickedHandeler, "chair2ClickedHandeler", &connection::LOBBY::chair2ClickedHandeler},
+    {LobbyOperation::chair3ClickedHandeler, "chair3ClickedHandeler", &connection::LOBBY::chair3ClickedHandeler},
+    {LobbyOperation::chair4ClickedHandeler, "chair4ClickedHandeler", &connection::LOBBY::chair4ClickedHandeler},
+    {LobbyOperation::joinBuddyTable, "joinBuddyTable", &connection::LOBBY::joinBuddyTable},
+}};
+
+const LobbyEntry* lobbyEntryNamed(std::string_view name) {
+    for (const auto& entry : kLobbyOperations)
+        if (entry.name == name) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string_view lobbyOperationName(LobbyOperation operation) {
+    for (const auto& entry : kLobbyOperations)
+        if (entry.operation == operation) return entry.name;
+    return {};
+}
+
+std::optional<LobbyOperation> lobbyOperationNamed(std::string_view name) {
+    if (const LobbyEntry* entry = lobbyEntryNamed(name)) return entry->operation;
+    return std::nullopt;
+}
+
+// [SECTION] Construction
+
+LoginManager::LoginManager(orvanta_web9& app, platform::Dialogs& dialogs, platform::UrlOpener& urls)
+    : app_(app), dialogs_(dialogs), urls_(urls) {
+    // A dialog service that fails here costs the start-up dialog, never the start.
+    try {
+        connections_ += dialogs_.closed.connect([this](const platform::DialogResult& result) {
+            try {
+                dispatch(result);
+            } catch (const std::exception& e) {
+                platform::debugTrace(kArea,
+                                     "the result of dialog " + std::to_string(result.id) + " failed: " + e.what());
+            }
+        });
+        // A dialog taken away by code has no effect.
+        connections_ += dialogs_.cancelled.connect([](int) {});
+        showProgress("Please Wait .. ", "Loading...");
+    } catch (const std::exception& e) {
+        platform::debugTrace(kArea, std::string("the start-up dialog failed: ") + e.what());
+    }
+}
+
+LoginManager::~LoginManager() = default;
+
+bool LoginManager::arabic() const {
+    return app_.lang == 2;
+}
+
+// [SECTION] Dialogs
+
+void LoginManager::showMessage(const std::string& title, const std::string& text, const std::string& buttonLabel) {
+    dialogs_.showAlert({.id = dialog_ids::kNotice, .title = title, .message = text, .buttons = {buttonLabel}});
+}
+
+void LoginManager::showProgress(const std::string& text, const std::string& title) {
+    dialogs_.showProgress({.id = dialog_ids::kProgress, .title = title, .message = text});
+}
+
+bool LoginManager::removeAllDialogs() {
+    // The service takes every open dialog of an id away at once; the second call is for a progress dialog that
+    // was being shown while the first ran.
+    dialogs_.dismiss(dialog_ids::kProgress);
+    dialogs_.dismiss(dialog_ids::kProgress);
+    return !dialogs_.isOpen(dialog_ids::kProgress);
+}
+
+void LoginManager::showToast(const std::string& text) {
+    dialogs_.showToast(text, platform::ToastLength::Long);
+}
+
+void LoginManager::showPassmsg(int id, LobbyOperation operation) {
+    dialogs_.showInput({.id = dialog_ids::kTablePassword,
+                        .title = "Password",
+                        .message = "Insert table Password",
+                        .entry = platform::TextEntry::Masked,
+                        .buttons = {"cancel", "Okay"}});
+    chairId = id;
+    functioName = std::string(lobbyOperationName(operation));
+}
+
+void LoginManager::showInsertPassword(const std::string& title, const std::string& text,
+                                      const std::string& confirmLabel) {
+    dialogs_.showInput({.id = dialog_ids::kNewTablePassword,
+                        .title = title,
+                        .message = text,
+                        .entry = platform::TextEntry::Masked,
+                        .buttons = {"cancel", confirmLabel}});
+}
+
+void LoginManager::showFriendRequestMsg(const std::string& name) {
+    // One request at a time: the newer one replaces a request still on screen.
+    dialogs_.dismiss(dialog_ids::kFriendRequest);
+    if (arabic()) {
+        aMsgTitle = "طلب صداقة";
+        aMsgTxt = name + " " + "يرغب في اضافتك الى قائمة الاصدقاء";
+        aMsgCancle = "لا";
+        aMsgOk = "موافق";
+        dialogs_.showAlert({.id = dialog_ids::kFriendRequest,
+                            .title = aMsgTitle,
+                            .message = aMsgTxt,
+                            .buttons = {aMsgCancle, aMsgOk}});
+    } else {
+        dialogs_.showAlert({.id = dialog_ids::kFriendRequest,
+                            .title = "Friend Request..",
+                            .message = name + " Wants to be friend ",
+                            .buttons = {"NO", "OK"}});
+    }
+}
+
+void LoginManager::addBuddyToList() {
+    if (friendRequestArr.empty()) {
+        platform::debugTrace(kArea, "a buddy request was accepted but none is pending; nothing sent");
+        return;
+    }
+    platform::gsv::Client* client = app_.gameClient();
+    if (!client) {
+        platform::debugTrace(kArea, "a buddy request was accepted without a game-server connection; nothing sent");
+        return;
+    }
+    const FriendRequest& request = friendRequestArr.back();
+    client->addBuddy(request.userName);
+    client->sendPrivateMessage("Accept Buddy&" + app_.playerFbName, request.id);
+}
+
+void LoginManager::avatarExitMsg() {
+    if (arabic()) {
+        aMsgTitle = "غلق";
+        aMsgTxt = "هل تريد حفظ التعديلات على الصورة الرمزية";
+        aMsgCancle = "لا";
+        aMsgOk = "موافق";
+        dialogs_.showAlert(
+            {.id = dialog_ids::kAvatarExit, .title = aMsgTitle, .message = aMsgTxt, .buttons = {aMsgCancle, aMsgOk}});
+    } else {
+        dialogs_.showAlert({.id = dialog_ids::kAvatarExit,
+                            .title = "close ..!!",
+                            .message = "Do you want to save your Avatar image",
+                            .buttons = {"NO", "Save"}});
+    }
+}
+
+// [SECTION] Result dispatch
+
+void LoginManager::dispatch(const platform::DialogResult& result) {
+    // The typed text is handed on only; it may be a password and is never traced.
+    switch (result.id) {
+        case dialog_ids::kNotice:
+        case dialog_ids::kError:
+        case dialog_ids::kPictureHint:
+            return;
+        case dialog_ids::kAvatarExit:
+            avatarExitAnswered(result);
+            return;
+        case dialog_ids::kFriendRequest:
+            friendRequestAnswered(result);
+            return;
+        case dialog_ids::kTablePassword:
+            tablePasswordAnswered(result);
+            return;
+        case dialog_ids::kUpdate:
+            // Whichever way the dialog closes, the update link opens once.
+            if (!urls_.open(app_.gameUpdateUrl)) platform::debugTrace(kArea, "the update link could not be opened");
+            return;
+        case dialog_ids::kNewTablePassword:
+            newTablePasswordAnswered(result);
+            return;
+        default:
+            platform::debugTrace(kArea, "dialog " + std::to_string(result.id) + " closed; it has no action");
+            return;
+    }
+}
+
+void LoginManager::avatarExitAnswered(const platform::DialogResult& result) {
+    auto* avatar = app_.screenAs<accounts::Avatar>("Avatar");
+    if (!avatar) {
+        platform::debugTrace(kArea, "dialog 300 answered after the avatar editor was left; dropped");
+        return;
+    }
+    avatar->playerCancelCloseing();
+    if (result.button == 1)
+        avatar->saveImage();
+    else
+        avatar->back();
+}
+
+void LoginManager::friendRequestAnswered(const platform::DialogResult& result) {
+    if (result.button == 1) {
+        addBuddyToList();
+        return;
+    }
+    if (friendRequestArr.empty()) {
+        platform::debugTrace(kArea, "a buddy request was declined but none is pending; nothing sent");
+        return;
+    }
+    platform::gsv::Client* client = app_.gameClient();
+    if (!client) {
+        platform::debugTrace(kArea, "a buddy request was declined without a game-server connection; nothing sent");
+        return;
+    }
+    client->sendPrivateMessage("decline Buddy&" + app_.playerFbName, friendRequestArr.back().id);
+}
+
+void LoginManager::tablePasswordAnswered(const platform::DialogResult& result) {
+    if (result.button != 1) return;
+    if (!app_.screenAs<lobby::Home>("home")) {
+        platform::debugTrace(kArea, "dialog 777 answered after Home was left; dropped");
+        return;
+    }
+    const LobbyEntry* entry = lobbyEntryNamed(functioName);
+    if (!entry) {
+        platform::debugTrace(kArea, "dialog 777 names no lobby operation (\"" + functioName + "\"); dropped");
+        return;
+    }
+    connection::LOBBY* lobbyObject = app_.gsv_class ? app_.gsv_class->_LOBBY.get() : nullptr;
+    if (!lobbyObject) {
+        platform::debugTrace(kArea, "dialog 777 answered without a lobby object; dropped");
+        return;
+    }
+    (lobbyObject->*(entry->call))(chairId, result.text);
+}
+
+void LoginManager::newTablePasswordAnswered(const platform::DialogResult& result) {
+    auto* home = app_.screenAs<lobby::Home>("home");
+    if (!home) {
+        platform::debugTrace(kArea, "dialog 963 answered after Home was left; dropped");
+        return;
+    }
+    if (result.button == 1)
+        home->activatePasword(result.text);
+    else
+        home->disablePassword("");
+}
+
+}  // namespace shell

@@ -1,0 +1,103 @@
+#pragma once
+// The native-services manager: the one object through which the game shows native dialogs (notices, error alerts,
+// text-input dialogs, the progress dialog and toasts). Every dialog carries an id from DialogIds.h, and one handler
+// acts on every result by id, pressed button and typed text.
+//
+// It lives in namespace `shell` with the rest of the app shell (the game's first version kept it in a package of
+// its own, "managers"). The game-settings document, push registration, analytics and the social-network login
+// that the manager also runs are not here yet.
+//
+// Results that act on a screen reach it only while that screen is on display: the password dialogs (777, 963) on
+// Home, the avatar editor's exit (300) on the editor. A late result is dropped with a debug trace.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Signal.h"
+#include "platform/native/Dialogs.h"
+#include "platform/native/UrlOpener.h"
+
+namespace shell {
+
+class orvanta_web9;
+
+// The lobby operations that the table-password dialog (777) may call; the dialog names one, and only these can be
+// called by it.
+enum class LobbyOperation {
+    chair1ClickedHandeler,
+    chair2ClickedHandeler,
+    chair3ClickedHandeler,
+    chair4ClickedHandeler,
+    joinBuddyTable
+};
+
+// The operation's name as the lobby knows it ("chair1ClickedHandeler" ... "joinBuddyTable").
+std::string_view lobbyOperationName(LobbyOperation operation);
+// The operation of that name; none for any other text.
+std::optional<LobbyOperation> lobbyOperationNamed(std::string_view name);
+
+// A pending buddy request of another player.
+struct FriendRequest {
+    std::string nickName;  // the requester's display name
+    std::string userName;  // the requester's game-server user name
+    int id = 0;            // the requester's game-server user id
+};
+
+class LoginManager {
+public:
+    // Connects the result dispatch and shows the start-up progress dialog. Both services must outlive the manager;
+    // `app` is only read when a dialog is shown or answered, never during construction.
+    LoginManager(orvanta_web9& app, platform::Dialogs& dialogs, platform::UrlOpener& urls);
+    ~LoginManager();
+    LoginManager(const LoginManager&) = delete;
+    LoginManager& operator=(const LoginManager&) = delete;
+
+    // [SECTION] Dialogs
+    // A notice (0) with one button; its result is ignored. The caller gives the texts in the current language.
+    void showMessage(const std::string& title, const std::string& text, const std::string& buttonLabel);
+    // The progress dialog (555); the text comes first.
+    void showProgress(const std::string& text, const std::string& title);
+    // Takes the progress dialog away. Answers whether it is gone; a caller that gets false calls once more.
+    bool removeAllDialogs();
+    // A long toast.
+    void showToast(const std::string& text);
+    // The masked password entry of a table to join (777); "Okay" calls `operation` of the lobby with `id` and the
+    // typed password.
+    void showPassmsg(int id, LobbyOperation operation);
+    // The masked password entry of a table to create (963), with "cancel" and `confirmLabel`.
+    void showInsertPassword(const std::string& title, const std::string& text, const std::string& confirmLabel);
+    // Another player's buddy request (666), in the current language; it replaces one still open.
+    void showFriendRequestMsg(const std::string& name);
+    // Accepts the pending buddy request: a buddy-add request, then the private message "Accept Buddy&<name>".
+    void addBuddyToList();
+    // Asks whether to save the avatar before leaving the editor (300), in the current language.
+    void avatarExitMsg();
+
+    // The result of every dialog closed by one of its buttons.
+    void dispatch(const platform::DialogResult& result);
+
+    // [SECTION] Fields
+    // Scratch slots for Arabic texts: filled by whoever shows an Arabic dialog, and kept.
+    std::string aMsgTitle, aMsgTxt, aMsgCancle, aMsgOk;
+    // The id and the lobby operation's name handed to the pending table-password dialog.
+    int chairId = 0;
+    std::string functioName;
+    // The pending buddy request: at most one record, replaced by the next.
+    std::vector<FriendRequest> friendRequestArr;
+
+private:
+    void tablePasswordAnswered(const platform::DialogResult& result);
+    void newTablePasswordAnswered(const platform::DialogResult& result);
+    void avatarExitAnswered(const platform::DialogResult& result);
+    void friendRequestAnswered(const platform::DialogResult& result);
+    bool arabic() const;
+
+    orvanta_web9& app_;
+    platform::Dialogs& dialogs_;
+    platform::UrlOpener& urls_;
+    platform::Connections connections_;
+};
+
+}  // namespace shell

@@ -1,0 +1,116 @@
+#pragma once
+// A small HTTP server on 127.0.0.1 for the real round trips of the HTTP client, on its own thread.
+//
+//   GET  /echo...        200, the request target as the body (the test decodes the query it sent)
+//   POST /form           200, "<content type>\n<body>"
+//   GET  /status/<n>     status n, body "status body"
+//   GET  /big            200, 100000 bytes
+//   GET  /xml, /badxml   200, a well-formed and a malformed document
+//   anything else        404
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <boost/asio.hpp>
+#include <boost/beast.hpp>
+
+namespace testing_net {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+class LocalHttpServer {
+public:
+    LocalHttpServer() : acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+        port_ = acceptor_.local_endpoint().port();
+        accept();
+        thread_ = std::thread([this] { io_.run(); });
+    }
+    ~LocalHttpServer() {
+        io_.stop();
+        thread_.join();
+    }
+
+    int port() const { return port_; }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    int requestsHandled() const { return handled_.load(); }
+
+    // A port on 127.0.0.1 that nothing listens on: bound and closed again.
+    static int closedPort() {
+        asio::io_context io;
+        tcp::acceptor probe(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        const int port = probe.local_endpoint().port();
+        probe.close();
+        return port;
+    }
+
+private:
+    struct Session : std::enable_shared_from_this<Session> {
+        explicit Session(tcp::socket s, std::atomic<int>& handled) : socket(std::move(s)), handled(handled) {}
+        tcp::socket socket;
+        beast::flat_buffer buffer;
+        http::request<http::string_body> request;
+        http::response<http::string_body> response;
+        std::atomic<int>& handled;
+
+        void start() {
+            auto self = shared_from_this();
+            http::async_read(socket, buffer, request, [self](beast::error_code ec, std::size_t) {
+                if (ec) return;
+                self->respond();
+            });
+        }
+
+        void respond() {
+            const std::string target(request.target());
+            response.version(request.version());
+            response.keep_alive(false);
+            response.set(http::field::content_type, "text/plain");
+            response.result(http::status::ok);
+            if (target.rfind("/echo", 0) == 0 && request.method() == http::verb::get) {
+                response.body() = target;
+            } else if (target == "/form" && request.method() == http::verb::post) {
+                response.body() = std::string(request[http::field::content_type]) + "\n" + request.body();
+            } else if (target.rfind("/status/", 0) == 0) {
+                response.result(static_cast<unsigned>(std::stoi(target.substr(8))));
+                response.body() = "status body";
+            } else if (target == "/big") {
+                response.body() = std::string(100000, 'b');
+            } else if (target == "/xml") {
+                response.body() = "<gameSetting version=\"4.5.0\"><item/></gameSetting>";
+            } else if (target == "/badxml") {
+                response.body() = "<gameSetting><item></gameSetting>";
+            } else {
+                response.result(http::status::not_found);
+                response.body() = "not found";
+            }
+            response.prepare_payload();
+            ++handled;
+            auto self = shared_from_this();
+            http::async_write(socket, response, [self](beast::error_code, std::size_t) {
+                beast::error_code ignored;
+                self->socket.shutdown(tcp::socket::shutdown_send, ignored);
+            });
+        }
+    };
+
+    void accept() {
+        acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
+            if (ec) return;
+            std::make_shared<Session>(std::move(socket), handled_)->start();
+            accept();
+        });
+    }
+
+    asio::io_context io_;
+    tcp::acceptor acceptor_;
+    int port_ = 0;
+    std::atomic<int> handled_{0};
+    std::thread thread_;
+};
+
+}  // namespace testing_net

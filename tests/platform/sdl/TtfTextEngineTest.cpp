@@ -1,0 +1,101 @@
+// Measuring and laying out text with the real fonts: sizes, font fallback per piece, and the scripts given to the
+// shaper.
+
+#include "platform/sdl/TtfTextEngine.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/sdl/FontLibrary.h"
+
+namespace {
+
+using namespace platform;
+
+class TtfTextEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (fonts.fileOf(FontFace::Latin).empty()) GTEST_SKIP() << "no Noto Sans installed";
+    }
+    FontLibrary fonts;
+    TtfTextEngine engine{fonts};
+};
+
+TEST_F(TtfTextEngineTest, WidthGrowsWithTextAndSize) {
+    TextFormat f;
+    f.size = 24;
+    const TextSize one = engine.measure("Play", f, false);
+    const TextSize two = engine.measure("Play Play", f, false);
+    f.size = 48;
+    const TextSize big = engine.measure("Play", f, false);
+    EXPECT_GT(one.width, 20);
+    EXPECT_GT(two.width, 2 * one.width);
+    EXPECT_NEAR(big.width, 2 * one.width, 3);
+    EXPECT_GT(big.height, one.height);
+    EXPECT_GT(one.ascent, 0);
+    EXPECT_LT(one.ascent, one.height);
+}
+
+TEST_F(TtfTextEngineTest, EmptyTextStillHasALineHeight) {
+    TextFormat f;
+    const TextSize s = engine.measure("", f, false);
+    EXPECT_EQ(s.width, 0);
+    EXPECT_GT(s.height, 20);
+}
+
+TEST_F(TtfTextEngineTest, BoldIsWider) {
+    TextFormat f;
+    f.size = 32;
+    const double regular = engine.measure("Settings", f, false).width;
+    f.bold = true;
+    EXPECT_GT(engine.measure("Settings", f, false).width, regular);
+}
+
+TEST_F(TtfTextEngineTest, ArabicPiecesAreShapedAsArabicRightToLeft) {
+    if (fonts.fileOf(FontFace::Arabic).empty()) GTEST_SKIP() << "no Arabic font installed";
+    TextFormat f;
+    f.font = "01_arabic";
+    const auto line = engine.layout({TextRun{"\xD8\xB3\xD8\xA7\xD9\x85\xD9\x8A 77", f}}, ParagraphDirection::Auto, 1.0);
+    ASSERT_EQ(line.pieces.size(), 2u);
+    EXPECT_TRUE(line.rightToLeft);
+    EXPECT_EQ(line.pieces[0].utf8, "77");
+    EXPECT_FALSE(line.pieces[0].rightToLeft);
+    EXPECT_STREQ(line.pieces[1].script, "Arab");
+    EXPECT_TRUE(line.pieces[1].rightToLeft);
+    EXPECT_EQ(line.pieces[1].x, line.pieces[0].width) << "pieces sit side by side";
+    EXPECT_EQ(line.width, line.pieces[0].width + line.pieces[1].width);
+}
+
+TEST_F(TtfTextEngineTest, LettersMissingFromTheNamedFontComeFromAnother) {
+    if (fonts.fileOf(FontFace::Arabic).empty()) GTEST_SKIP() << "no Arabic font installed";
+    // A Latin name in an Arabic-font field is drawn with the Latin face; the suit sign with the symbols face.
+    TextFormat f;
+    f.font = "01_arabic";
+    const auto line = engine.layout({TextRun{"Sami", f}}, ParagraphDirection::Auto, 1.0);
+    ASSERT_EQ(line.pieces.size(), 1u);
+    EXPECT_EQ(line.pieces[0].font, fonts.font(FontFace::Latin, 24));
+    if (fonts.fileOf(FontFace::Symbols).empty()) return;
+    TextFormat latin;
+    const auto suit = engine.layout({TextRun{"A\xE2\x99\xA0", latin}}, ParagraphDirection::Auto, 1.0);
+    ASSERT_EQ(suit.pieces.size(), 2u);
+    EXPECT_EQ(suit.pieces[1].font, fonts.font(FontFace::Symbols, 24));
+    EXPECT_GT(suit.pieces[1].width, 5);
+}
+
+TEST_F(TtfTextEngineTest, LayoutAtAScaleUsesTheScaledSize) {
+    TextFormat f;
+    f.size = 30;
+    const auto full = engine.layout({TextRun{"Friends", f}}, ParagraphDirection::Auto, 1.0);
+    const auto half = engine.layout({TextRun{"Friends", f}}, ParagraphDirection::Auto, 0.5);
+    EXPECT_NEAR(half.width, full.width / 2.0, 3);
+}
+
+TEST_F(TtfTextEngineTest, MissingFontFilesLeaveAnEstimateAndNoCrash) {
+    FontLibrary none({"/nonexistent-font-folder"});
+    TtfTextEngine bare(none);
+    TextFormat f;
+    const TextSize s = bare.measure("Play", f, false);
+    EXPECT_EQ(s.width, 0);
+    EXPECT_GT(s.height, 0);
+}
+
+}  // namespace

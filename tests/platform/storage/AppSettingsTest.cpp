@@ -1,0 +1,127 @@
+#include "platform/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "platform/core/Trace.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/TempFolder.h"
+
+namespace {
+
+using platform::AppSettings;
+
+// Sets an environment variable for one test and puts the old value back.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvGuard() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(AppSettingsTest, AMissingFileGivesTheLocalDefaults) {
+    testing_storage::TempFolder folder;
+    const AppSettings s = AppSettings::load(folder / "none.json");
+    EXPECT_EQ(s, AppSettings{});
+    EXPECT_EQ(s.webServer, "http://127.0.0.1:8080");
+    EXPECT_EQ(s.gameServer.zone, "myOrvantaDemo");
+    EXPECT_EQ(s.gameServer.configFile, "gsv-config.xml");
+    EXPECT_EQ(s.platform, "android");
+}
+
+TEST(AppSettingsTest, AFileOverridesOnlyTheKeysItHolds) {
+    testing_storage::TempFolder folder;
+    testing_storage::writeText(folder / "settings.json", R"({
+        "webServer": "https://web.example.org",
+        "pictureHosts": ["pics.example.org", "https://cdn.example.org"],
+        "gameServer": {"port": 9000},
+        "platform": "ios"
+    })");
+    const AppSettings s = AppSettings::load(folder / "settings.json");
+    AppSettings expected;
+    expected.webServer = "https://web.example.org";
+    expected.pictureHosts = {"pics.example.org", "https://cdn.example.org"};
+    expected.gameServer.port = 9000;
+    expected.platform = "ios";
+    EXPECT_EQ(s, expected);
+}
+
+TEST(AppSettingsTest, AMalformedFileGivesTheDefaultsWithATrace) {
+    platform::TraceCapture traces;
+    EXPECT_EQ(AppSettings::fromJson(R"({"webServer": "https://web.example.org",)"), AppSettings{});
+    EXPECT_EQ(AppSettings::fromJson("[1]"), AppSettings{});
+    EXPECT_TRUE(traces.contains("not a JSON object"));
+}
+
+TEST(AppSettingsTest, AValueOfTheWrongKindKeepsItsDefault) {
+    const char* cases[] = {
+        R"({"webServer": 5})",
+        R"({"webServer": "file:///etc/passwd"})",
+        R"({"mailServer": "not an address"})",
+        R"({"pictureHosts": "one.example.org"})",
+        R"({"pictureHosts": ["ok.example.org", 3]})",
+        R"({"gameServer": {"port": 70000}})",
+        R"({"gameServer": {"port": "9933"}})",
+        R"({"gameServer": []})",
+        R"({"platform": "windows"})",
+        R"({"deviceManufacturer": false})",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        platform::TraceCapture traces;
+        EXPECT_EQ(AppSettings::fromJson(text), AppSettings{});
+        EXPECT_FALSE(traces.lines().empty());
+    }
+}
+
+TEST(AppSettingsTest, WhatItWritesItReadsBack) {
+    AppSettings s;
+    s.mailServer = "https://mail.example.org";
+    s.socialPictureHost = "graph.example.org";
+    s.gameServer = {"10.0.0.2", 9934, "otherZone", "other.xml"};
+    s.deviceManufacturer = "Test iOS device";
+    s.documentsFolder = "/tmp/docs";
+    EXPECT_EQ(AppSettings::fromJson(s.toJson()), s);
+}
+
+TEST(AppSettingsTest, TheFileIsFoundThroughTheEnvironment) {
+    {
+        EnvGuard settings("ORVANTA_SETTINGS", "/somewhere/settings.json");
+        EXPECT_EQ(AppSettings::defaultPath(), "/somewhere/settings.json");
+    }
+    EnvGuard settings("ORVANTA_SETTINGS", nullptr);
+    EnvGuard xdg("XDG_DATA_HOME", "/data/home");
+    EXPECT_EQ(AppSettings::defaultPath(), "/data/home/orvanta/settings.json");
+}
+
+TEST(DataFolderTest, FollowsXdgAndIgnoresARelativeXdgDataHome) {
+    EnvGuard home("HOME", "/home/player");
+    {
+        EnvGuard xdg("XDG_DATA_HOME", "/xdg");
+        EXPECT_EQ(platform::userDataFolder(), "/xdg/orvanta");
+    }
+    {
+        EnvGuard xdg("XDG_DATA_HOME", "relative/path");
+        EXPECT_EQ(platform::userDataFolder(), "/home/player/.local/share/orvanta");
+    }
+    EnvGuard xdg("XDG_DATA_HOME", nullptr);
+    EXPECT_EQ(platform::userDataFolder(), "/home/player/.local/share/orvanta");
+}
+
+}  // namespace

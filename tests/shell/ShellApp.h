@@ -1,0 +1,43 @@
+#pragma once
+// The app object on the test services: a store that a test may fill before the app starts, the app put on the
+// stage as the loading screen puts it, and the quit hook counted.
+
+#include <functional>
+#include <memory>
+
+#include "platform/storage/MemoryStorage.h"
+#include "shell/orvanta_web9.h"
+#include "support/ServicesHarness.h"
+
+namespace shelltest {
+
+class ShellApp {
+public:
+    explicit ShellApp(int width = 1920, int height = 1080) : harness(width, height) {}
+    ~ShellApp() {
+        if (app) harness.stage().removeChild(app.get());
+        app.reset();
+    }
+
+    // The settings store as the app will find it.
+    platform::KeyValueStore& store() { return harness.storage().open(shell::orvanta_web9::kStoreName); }
+
+    // Makes the app object without putting it on the display.
+    shell::orvanta_web9& make() {
+        app = std::make_shared<shell::orvanta_web9>(
+            harness.services(), [this] { ++quits; }, 7u);
+        return *app;
+    }
+    // Makes the app object and puts it on the display, which starts it (the Menu opens).
+    shell::orvanta_web9& start() {
+        if (!app) make();
+        harness.stage().addChild(app);
+        return *app;
+    }
+
+    support::ServicesHarness harness;
+    std::shared_ptr<shell::orvanta_web9> app;
+    int quits = 0;
+};
+
+}  // namespace shelltest
