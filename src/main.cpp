@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/DesktopServices.h"
 #include "platform/sdl/AppHost.h"
 #include "platform/sdl/CommandLine.h"
-#include "platform/DesktopServices.h"
 #include "shell/AppRoot.h"
 #include "shell/Version.h"
 

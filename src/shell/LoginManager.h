@@ -3,9 +3,9 @@
 // text-input dialogs, the progress dialog and toasts). Every dialog carries an id from DialogIds.h, and one handler
 // acts on every result by id, pressed button and typed text.
 //
-// It lives in namespace `shell` with the rest of the app shell (the game's first version kept it in a package of
-// its own, "managers"). The game-settings document, push registration, analytics and the social-network login
-// that the manager also runs are not here yet.
+// It lives in namespace `shell` with the rest of the app shell.
+// FIXME: the game-settings document, push registration, analytics and the social-network login, which the manager
+// also runs, come with the Menu's work and with the online road.
 //
 // Results that act on a screen reach it only while that screen is on display: the password dialogs (777, 963) on
 // Home, the avatar editor's exit (300) on the editor. A late result is dropped with a debug trace.

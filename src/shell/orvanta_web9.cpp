@@ -147,19 +147,29 @@ void orvanta_web9::readSettings() {
     flushStore();
 
     // Each value that is absent or unusable takes its default, in the field and in the store.
+    auto replaced = [&store](std::string_view key) {
+        if (store.has(key))
+            platform::debugTrace(kArea, "the stored \"" + std::string(key) + "\" is unusable; its default serves");
+    };
     if (ChosenAvatar < 1 || ChosenAvatar > 4) {
+        replaced("ChosenAvatar");
         ChosenAvatar = 1;
         store.setInt("ChosenAvatar", ChosenAvatar);
     }
     if (!isPictureChoice(choosenImage)) {
+        replaced("choosenImage");
         choosenImage = "option2";
         store.setText("choosenImage", choosenImage);
     }
     if (lang != 1 && lang != 2) {
+        replaced("lang");
         lang = 1;
         store.setInt("lang", lang);
     }
-    if (!mute) store.setBool("mute", false);
+    if (!mute) {
+        if (!store.getBool("mute")) replaced("mute");
+        store.setBool("mute", false);
+    }
     if (playerFbName.empty()) {
         playerFbName = "El-Saher";
         store.setText("playerFbName", playerFbName);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ShellApp.h"
+#include "platform/core/Trace.h"
 #include "rounds/Rounds.h"
 #include "shell/Menu.h"
 #include "shell/orvanta_web9.h"
@@ -115,6 +116,20 @@ TEST(StartUp, StoredValuesAreKeptOrReplacedByTheirDefaults) {
         EXPECT_EQ(t.store().getInt("ChosenAvatar"), c.chosenAvatar);
         EXPECT_EQ(t.store().getText("choosenImage"), c.choosenImage);
     }
+}
+
+TEST(StartUp, AStoredValueOfTheWrongKindIsTracedAndReplaced) {
+    ShellApp t;
+    t.store().setText("lang", "2");
+    t.store().setInt("mute", 1);
+    platform::TraceCapture traces;
+    shell::orvanta_web9& app = t.start();
+    EXPECT_EQ(app.lang, 1);
+    EXPECT_FALSE(app.mute);
+    EXPECT_EQ(t.store().getBool("mute"), false);
+    EXPECT_TRUE(traces.contains("\"lang\""));
+    EXPECT_TRUE(traces.contains("\"mute\""));
+    EXPECT_FALSE(traces.contains("\"ChosenAvatar\"")) << "an absent key is no fault";
 }
 
 TEST(StartUp, ArabicStartShowsTheMenuOnItsArabicFrames) {

@@ -60,6 +60,10 @@ AppHost::~AppHost() {
 }
 
 bool AppHost::initVideo() {
+    // Without a session bus (a bare X server, CI) the D-Bus library would start a bus daemon of its own for SDL's
+    // screen-saver and input-method calls, slowing the start and leaving the daemon behind; there is nothing on
+    // such a bus to talk to.
+    if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (SDL_Init(SDL_INIT_VIDEO) == 0) return videoReady_ = true;
     const std::string first = SDL_GetError();
     if (!SDL_getenv("SDL_VIDEODRIVER")) {

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include "platform/core/Trace.h"
 #include "platform/display/TextField.h"
@@ -57,9 +56,11 @@ FontLibrary::FaceData& FontLibrary::data(FontFace face) {
             std::error_code ec;
             auto path = dir / name;
             if (!std::filesystem::is_regular_file(path, ec)) continue;
+            const auto size = std::filesystem::file_size(path, ec);
+            if (ec || size == 0 || size > (64u << 20)) continue;
+            std::vector<std::uint8_t> bytes(size);
             std::ifstream in(path, std::ios::binary);
-            std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (bytes.empty()) continue;
+            if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) continue;
             d.file = path;
             d.bytes = std::move(bytes);
             return d;

@@ -125,6 +125,41 @@ Rect boxOf(const DrawCommand& cmd) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// The canvas box of a local rectangle under an axis-aligned map.
+struct Box {
+    double x0, y0, x1, y1;
+};
+Box boxThrough(const Matrix& m, double x, double y, double w, double h) {
+    const Point a = m.apply(Point{x, y}), b = m.apply(Point{x + w, y + h});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// How much of the unit span [i, i + 1) lies in [lo, hi).
+inline float overlap(int i, double lo, double hi) {
+    return static_cast<float>(std::clamp(std::min(i + 1.0, hi) - std::max(static_cast<double>(i), lo), 0.0, 1.0));
+}
+
+// Paints an axis-aligned box, less an optional box inside it, with exact coverage and no accumulation: rectangles
+// and their borders are most of what the art draws.
+void fillBox(Canvas& canvas, const Box& outer, const Box* inner, const Paint& paint) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(outer.x0)));
+    const int x1 = std::min(canvas.width(), static_cast<int>(std::ceil(outer.x1)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(outer.y0)));
+    const int y1 = std::min(canvas.height(), static_cast<int>(std::ceil(outer.y1)));
+    if (x1 <= x0 || y1 <= y0) return;
+    const int n = x1 - x0;
+    std::vector<float> across(n), hole(n, 0.0f), row(n);
+    for (int i = 0; i < n; ++i) across[i] = overlap(x0 + i, outer.x0, outer.x1);
+    if (inner)
+        for (int i = 0; i < n; ++i) hole[i] = overlap(x0 + i, inner->x0, inner->x1);
+    for (int y = y0; y < y1; ++y) {
+        const float down = overlap(y, outer.y0, outer.y1);
+        const float holeDown = inner ? overlap(y, inner->y0, inner->y1) : 0.0f;
+        for (int i = 0; i < n; ++i) row[i] = std::max(0.0f, across[i] * down - hole[i] * holeDown);
+        canvas.blendRow(y, x0, n, row.data(), paint);
+    }
+}
+
 }  // namespace
 
 RasterImage rasterize(const Graphics& graphics, const Matrix& linear) {
@@ -159,8 +194,27 @@ RasterImage rasterize(const Graphics& graphics, const Matrix& linear) {
             coverage.line(localToPixel.apply(c[i]), localToPixel.apply(c[(i + 1) % c.size()]));
     };
 
+    const bool axisAligned = std::abs(l.b) < 1e-12 && std::abs(l.c) < 1e-12;
     for (const DrawCommand& cmd : graphics.commands()) {
         const bool closedShape = cmd.kind != DrawCommand::Kind::Path || cmd.closed;
+        if (axisAligned && cmd.kind == DrawCommand::Kind::Rect) {
+            const Rect& r = cmd.rect;
+            if (cmd.fill.kind != Fill::Kind::None) {
+                const Paint paint = cmd.fill.kind == Fill::Kind::Solid
+                                        ? Paint::solidColor(cmd.fill.color, cmd.fill.alpha)
+                                        : Paint::gradient(cmd.fill.gradient, pixelToLocal, r);
+                fillBox(canvas, boxThrough(localToPixel, r.x, r.y, r.width, r.height), nullptr, paint);
+            }
+            if (cmd.stroke.thickness > 0 && cmd.stroke.alpha > 0) {
+                const double h = cmd.stroke.thickness / 2;
+                const Box outer = boxThrough(localToPixel, r.x - h, r.y - h, r.width + 2 * h, r.height + 2 * h);
+                const bool hollow = r.width > 2 * h && r.height > 2 * h;
+                const Box inner = hollow ? boxThrough(localToPixel, r.x + h, r.y + h, r.width - 2 * h, r.height - 2 * h)
+                                         : Box{0, 0, 0, 0};
+                fillBox(canvas, outer, hollow ? &inner : nullptr, Paint::solidColor(cmd.stroke.color, cmd.stroke.alpha));
+            }
+            continue;
+        }
         if (cmd.fill.kind != Fill::Kind::None && (cmd.kind != DrawCommand::Kind::Path || cmd.points.size() >= 3)) {
             add(outline(cmd, 0, ppu));
             const Paint paint = cmd.fill.kind == Fill::Kind::Solid
@@ -180,7 +234,7 @@ RasterImage rasterize(const Graphics& graphics, const Matrix& linear) {
             coverage.fill(canvas, Paint::solidColor(cmd.stroke.color, cmd.stroke.alpha));
         }
     }
-    img.premultiplied = canvas.toPremultiplied();
+    img.premultiplied = canvas.takePixels();
     return img;
 }
 

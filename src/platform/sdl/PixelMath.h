@@ -19,6 +19,16 @@ inline std::uint32_t scale(std::uint32_t p, std::uint32_t a) {
 // Premultiplied `s` over `d`.
 inline std::uint32_t over(std::uint32_t s, std::uint32_t d) { return s + scale(d, 255 - (s >> 24)); }
 
+// A premultiplied pixel whose colour channels are kept within its alpha, as rounding can leave them one above.
+inline std::uint32_t tidy(std::uint32_t p) {
+    const std::uint32_t a = p >> 24;
+    std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    r = r > a ? a : r;
+    g = g > a ? a : g;
+    b = b > a ? a : b;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
 // A straight colour and alpha (0 to 1) as a premultiplied pixel.
 inline std::uint32_t premultiply(std::uint32_t rgb, double alpha) {
     const auto a = static_cast<std::uint32_t>(alpha <= 0 ? 0 : alpha >= 1 ? 255 : alpha * 255 + 0.5);

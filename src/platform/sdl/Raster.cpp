@@ -2,14 +2,11 @@
 
 #include <cmath>
 
+#include "platform/sdl/PixelMath.h"
+
 namespace platform {
 
 namespace {
-
-std::array<float, 4> premultiplied(Rgb color, double alpha) {
-    const float a = static_cast<float>(std::clamp(alpha, 0.0, 1.0));
-    return {a * ((color >> 16) & 0xFF) / 255.0f, a * ((color >> 8) & 0xFF) / 255.0f, a * (color & 0xFF) / 255.0f, a};
-}
 
 // The gradient's own square (-819.2..819.2 on both axes) placed on its box, turned by its angle: the mapping
 // that prepared art and gradient boxes have always used.
@@ -21,13 +18,24 @@ Matrix gradientToLocal(const Rect& box, double angleDegrees) {
                   box.y + box.height / 2};
 }
 
+inline std::uint32_t coverageByte(float c) { return static_cast<std::uint32_t>(c * 255.0f + 0.5f); }
+
+inline void put(std::uint32_t& d, std::uint32_t s, std::uint32_t c) {
+    if (c >= 255) {
+        d = (s >> 24) == 255 ? s : pixel::over(s, d);
+    } else if (c > 0) {
+        d = pixel::over(pixel::scale(s, c), d);
+    }
+}
+
 }  // namespace
 
 // [SECTION] Paint
 
 Paint Paint::solidColor(Rgb color, double alpha) {
     Paint p;
-    p.solid = premultiplied(color, alpha);
+    p.solid = pixel::premultiply(color, alpha);
+    p.opaque = (p.solid >> 24) == 255;
     return p;
 }
 
@@ -66,135 +74,168 @@ Paint Paint::gradient(const Gradient& g, const Matrix& pixelToLocal, const Rect&
             s = {static_cast<double>(t), a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f,
                  a.a + (b.a - a.a) * f};
         }
-        p.table[t] = {static_cast<float>(s.r * s.a), static_cast<float>(s.g * s.a), static_cast<float>(s.b * s.a),
-                      static_cast<float>(s.a)};
+        auto byte = [](double v) { return static_cast<std::uint32_t>(std::clamp(v * 255.0 + 0.5, 0.0, 255.0)); };
+        p.table[t] = (byte(s.a) << 24) | (byte(s.r * s.a) << 16) | (byte(s.g * s.a) << 8) | byte(s.b * s.a);
     }
+    p.opaque = std::all_of(p.table.begin(), p.table.end(), [](std::uint32_t v) { return (v >> 24) == 255; });
     const Rect box = g.box.empty() ? shapeBox : g.box;
     p.toGradient = gradientToLocal(box, g.angle).inverted() * pixelToLocal;
     return p;
 }
 
-std::array<float, 4> Paint::at(int x, int y) const {
-    if (kind == Kind::Solid) return solid;
-    const Point q = toGradient.apply(Point{x + 0.5, y + 0.5});
-    double t;
-    if (kind == Kind::Linear) {
-        t = q.x / 1638.4 + 0.5;
-    } else {
-        t = std::sqrt(q.x * q.x + q.y * q.y) / 819.2;
-    }
-    const int i = static_cast<int>(std::clamp(t, 0.0, 1.0) * 255.0 + 0.5);
-    return table[i];
-}
-
 // [SECTION] Canvas
 
 Canvas::Canvas(int width, int height)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
-      px_(static_cast<std::size_t>(width_) * height_ * 4, 0.0f) {}
+    : width_(std::max(0, width)), height_(std::max(0, height)), px_(static_cast<std::size_t>(width_) * height_, 0) {}
 
-void Canvas::blendSpan(int y, int x0, int count, const float* coverage, const Paint& paint) {
+namespace {
+
+// Index into a gradient's table at a gradient-space point.
+inline int gradientIndex(bool linear, float qx, float qy) {
+    const float t = linear ? qx * (255.0f / 1638.4f) + 128.0f : std::sqrt(qx * qx + qy * qy) * (255.0f / 819.2f) + 0.5f;
+    return static_cast<int>(std::min(std::max(t, 0.0f), 255.0f));
+}
+
+// Fills `count` pixels with an opaque gradient at full coverage: the inside of a table's felt.
+template <bool Linear>
+void gradientRun(std::uint32_t* d, int count, const std::uint32_t* table, float qx, float qy, float dx, float dy) {
+    for (int i = 0; i < count; ++i, qx += dx, qy += dy) d[i] = table[gradientIndex(Linear, qx, qy)];
+}
+
+}  // namespace
+
+void Canvas::blendFlat(int y, int x0, int count, float coverage, const Paint& paint) {
     if (y < 0 || y >= height_) return;
-    float* d = pixel(0, y);
+    if (x0 < 0) {
+        count += x0;
+        x0 = 0;
+    }
+    count = std::min(count, width_ - x0);
+    const std::uint32_t c = coverageByte(coverage);
+    if (count <= 0 || c == 0) return;
+    std::uint32_t* d = row(y) + x0;
     if (paint.kind == Paint::Kind::Solid) {
-        const auto s = paint.solid;
-        for (int i = 0; i < count; ++i) {
-            const int x = x0 + i;
-            if (x < 0 || x >= width_) continue;
-            const float c = coverage[i];
-            float* p = d + x * 4;
-            const float inv = 1 - s[3] * c;
-            p[0] = s[0] * c + p[0] * inv;
-            p[1] = s[1] * c + p[1] * inv;
-            p[2] = s[2] * c + p[2] * inv;
-            p[3] = s[3] * c + p[3] * inv;
+        const std::uint32_t s = c >= 255 ? paint.solid : pixel::scale(paint.solid, c);
+        if ((s >> 24) == 255) {
+            std::fill(d, d + count, s);
+        } else {
+            for (int i = 0; i < count; ++i) d[i] = pixel::over(s, d[i]);
         }
         return;
     }
-    for (int i = 0; i < count; ++i) {
-        const int x = x0 + i;
-        if (x < 0 || x >= width_) continue;
-        const float c = coverage[i];
-        const auto s = paint.at(x, y);
-        float* p = d + x * 4;
-        const float inv = 1 - s[3] * c;
-        p[0] = s[0] * c + p[0] * inv;
-        p[1] = s[1] * c + p[1] * inv;
-        p[2] = s[2] * c + p[2] * inv;
-        p[3] = s[3] * c + p[3] * inv;
+    const Matrix& m = paint.toGradient;
+    auto qx = static_cast<float>(m.a * (x0 + 0.5) + m.c * (y + 0.5) + m.tx);
+    auto qy = static_cast<float>(m.b * (x0 + 0.5) + m.d * (y + 0.5) + m.ty);
+    const auto dx = static_cast<float>(m.a), dy = static_cast<float>(m.b);
+    const bool linear = paint.kind == Paint::Kind::Linear;
+    const std::uint32_t* table = paint.table.data();
+    if (c >= 255 && paint.opaque) {
+        if (linear)
+            gradientRun<true>(d, count, table, qx, qy, dx, dy);
+        else
+            gradientRun<false>(d, count, table, qx, qy, dx, dy);
+        return;
     }
+    for (int i = 0; i < count; ++i, qx += dx, qy += dy) put(d[i], table[gradientIndex(linear, qx, qy)], c);
+}
+
+void Canvas::blendRow(int y, int x0, int count, const float* coverage, const Paint& paint) {
+    constexpr int kFlatRun = 8;
+    int start = 0;  // of the stretch not yet painted
+    int i = 0;
+    while (i < count) {
+        int j = i + 1;
+        while (j < count && coverage[j] == coverage[i]) ++j;
+        if (j - i >= kFlatRun) {
+            if (i > start) blendSpan(y, x0 + start, i - start, coverage + start, paint);
+            blendFlat(y, x0 + i, j - i, coverage[i], paint);
+            start = j;
+        }
+        i = j;
+    }
+    if (count > start) blendSpan(y, x0 + start, count - start, coverage + start, paint);
+}
+
+void Canvas::blendSpan(int y, int x0, int count, const float* coverage, const Paint& paint) {
+    if (y < 0 || y >= height_) return;
+    if (x0 < 0) {
+        coverage -= x0;
+        count += x0;
+        x0 = 0;
+    }
+    count = std::min(count, width_ - x0);
+    if (count <= 0) return;
+    std::uint32_t* d = row(y) + x0;
+    if (paint.kind == Paint::Kind::Solid) {
+        const std::uint32_t s = paint.solid;
+        for (int i = 0; i < count; ++i) put(d[i], s, coverageByte(coverage[i]));
+        return;
+    }
+    // Along a row the gradient position moves by a fixed step.
+    const Matrix& m = paint.toGradient;
+    auto qx = static_cast<float>(m.a * (x0 + 0.5) + m.c * (y + 0.5) + m.tx);
+    auto qy = static_cast<float>(m.b * (x0 + 0.5) + m.d * (y + 0.5) + m.ty);
+    const auto dx = static_cast<float>(m.a), dy = static_cast<float>(m.b);
+    const bool linear = paint.kind == Paint::Kind::Linear;
+    for (int i = 0; i < count; ++i, qx += dx, qy += dy)
+        put(d[i], paint.table[gradientIndex(linear, qx, qy)], coverageByte(coverage[i]));
 }
 
 void Canvas::blendArgb(const std::uint32_t* argb, int w, int h, int pitchPixels, int x, int y, float alpha) {
+    const auto fade = static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
     for (int j = 0; j < h; ++j) {
         const int cy = y + j;
         if (cy < 0 || cy >= height_) continue;
-        const std::uint32_t* row = argb + static_cast<std::size_t>(j) * pitchPixels;
+        const std::uint32_t* src = argb + static_cast<std::size_t>(j) * pitchPixels;
+        std::uint32_t* d = row(cy);
         for (int i = 0; i < w; ++i) {
             const int cx = x + i;
             if (cx < 0 || cx >= width_) continue;
-            const std::uint32_t v = row[i];
-            const float a = ((v >> 24) & 0xFF) / 255.0f * alpha;
-            if (a <= 0) continue;
-            float* p = pixel(cx, cy);
-            const float inv = 1 - a;
-            p[0] = a * ((v >> 16) & 0xFF) / 255.0f + p[0] * inv;
-            p[1] = a * ((v >> 8) & 0xFF) / 255.0f + p[1] * inv;
-            p[2] = a * (v & 0xFF) / 255.0f + p[2] * inv;
-            p[3] = a + p[3] * inv;
+            const std::uint32_t v = src[i];
+            const std::uint32_t a = v >> 24;
+            if (a == 0) continue;
+            const std::uint32_t s = a == 255 ? v : (a << 24) | pixel::scale(v & 0x00FFFFFFu, a);
+            put(d[cx], s, fade);
         }
     }
 }
 
-std::vector<std::uint32_t> Canvas::toArgb() const {
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(width_) * height_);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const float* p = &px_[i * 4];
-        const float a = p[3];
-        if (a <= 1.0f / 512) {
-            out[i] = 0;
-            continue;
-        }
-        const float k = 255.0f / a;
-        auto ch = [&](float v) { return static_cast<std::uint32_t>(std::clamp(v * k + 0.5f, 0.0f, 255.0f)); };
-        const std::uint32_t A = static_cast<std::uint32_t>(std::clamp(a * 255.0f + 0.5f, 0.0f, 255.0f));
-        out[i] = (A << 24) | (ch(p[0]) << 16) | (ch(p[1]) << 8) | ch(p[2]);
-    }
-    return out;
+std::vector<std::uint32_t> Canvas::takePixels() {
+    width_ = height_ = 0;
+    return std::move(px_);
 }
 
-std::vector<std::uint32_t> Canvas::toPremultiplied() const {
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(width_) * height_);
-    auto byte = [](float v) { return static_cast<std::uint32_t>(std::clamp(v * 255.0f + 0.5f, 0.0f, 255.0f)); };
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const float* p = &px_[i * 4];
-        const std::uint32_t a = byte(p[3]);
-        if (a == 0) {
-            out[i] = 0;
-            continue;
-        }
-        // A colour channel never exceeds its alpha in premultiplied form.
-        out[i] = (a << 24) | (std::min(a, byte(p[0])) << 16) | (std::min(a, byte(p[1])) << 8) | std::min(a, byte(p[2]));
-    }
-    return out;
-}
-
-bool Canvas::opaque(int inset) const {
-    if (width_ <= 2 * inset || height_ <= 2 * inset) return false;
-    for (int y = inset; y < height_ - inset; ++y) {
-        const float* p = pixel(0, y);
-        for (int x = inset; x < width_ - inset; ++x)
-            if (p[x * 4 + 3] < 254.5f / 255.0f) return false;
-    }
-    return true;
+Canvas canvasFromArgb(const std::uint32_t* argb, int width, int height) {
+    Canvas c(width, height);
+    c.blendArgb(argb, width, height, width, 0, 0);
+    return c;
 }
 
 // [SECTION] Coverage
 
+namespace {
+
+// The accumulator shared by the coverages of a thread; all zero whenever no coverage holds it.
+std::vector<float>& sharedAccumulator() {
+    thread_local std::vector<float> acc;
+    return acc;
+}
+
+}  // namespace
+
 Coverage::Coverage(int width, int height)
-    : width_(std::max(0, width)), height_(std::max(0, height)), stride_(width_ + 3),
-      acc_(static_cast<std::size_t>(stride_) * height_, 0.0f), rowCoverage_(stride_, 0.0f), minX_(1e300),
-      maxX_(-1e300), minY_(height_), maxY_(-1) {}
+    : width_(std::max(0, width)), height_(std::max(0, height)), stride_(width_ + 3), rowCoverage_(stride_, 0.0f),
+      minX_(1e300), maxX_(-1e300), minY_(height_), maxY_(-1) {
+    auto& acc = sharedAccumulator();
+    const std::size_t need = static_cast<std::size_t>(stride_) * height_ + 1;
+    if (acc.size() < need) acc.resize(need, 0.0f);
+    acc_ = acc.data();
+}
+
+Coverage::~Coverage() {
+    // Leave the shared buffer clear for the next shape.
+    resolve([](int, int, int, const float*) {});
+}
 
 void Coverage::line(Point p0, Point p1) {
     // Clamped to the canvas: to the left of it an edge still counts fully for the winding of the row.
@@ -217,7 +258,7 @@ void Coverage::line(Point p0, Point p1) {
     const double dxdy = (p1.x - p0.x) / (p1.y - p0.y);
     double x = p0.x;
     for (int y = yStart; y < yEnd; ++y) {
-        float* row = &acc_[static_cast<std::size_t>(y) * stride_];
+        float* row = acc_ + static_cast<std::size_t>(y) * stride_;
         const double dy = std::min(static_cast<double>(y + 1), p1.y) - std::max(static_cast<double>(y), p0.y);
         const double xnext = x + dxdy * dy;
         const double d = dy * dir;
@@ -259,7 +300,7 @@ void Coverage::polygon(const std::vector<Point>& points) {
 }
 
 void Coverage::fill(Canvas& canvas, const Paint& paint) {
-    resolve([&](int y, int x0, int count, const float* c) { canvas.blendSpan(y, x0, count, c, paint); });
+    resolve([&](int y, int x0, int count, const float* c) { canvas.blendRow(y, x0, count, c, paint); });
 }
 
 // [SECTION] Blur
@@ -304,22 +345,6 @@ void blurAlpha(std::vector<float>& alpha, int width, int height, double blurX, d
 
 // [SECTION] Resampling
 
-Canvas canvasFromArgb(const std::uint32_t* argb, int width, int height) {
-    Canvas c(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t v = argb[static_cast<std::size_t>(y) * width + x];
-            const float a = ((v >> 24) & 0xFF) / 255.0f;
-            float* p = c.pixel(x, y);
-            p[0] = a * ((v >> 16) & 0xFF) / 255.0f;
-            p[1] = a * ((v >> 8) & 0xFF) / 255.0f;
-            p[2] = a * (v & 0xFF) / 255.0f;
-            p[3] = a;
-        }
-    }
-    return c;
-}
-
 PlacedCanvas resample(const Canvas& src, const Matrix& toDst, bool smooth, int maxSide) {
     PlacedCanvas out;
     if (src.width() <= 0 || src.height() <= 0) return out;
@@ -335,31 +360,26 @@ PlacedCanvas resample(const Canvas& src, const Matrix& toDst, bool smooth, int m
     out.originY = y0;
     const Matrix back = toDst.inverted();
     const int sw = src.width(), sh = src.height();
-    auto texel = [&](int x, int y) -> const float* {
-        static const float clear[4] = {0, 0, 0, 0};
-        return x < 0 || y < 0 || x >= sw || y >= sh ? clear : src.pixel(x, y);
+    auto texel = [&](int x, int y) -> std::uint32_t {
+        return x < 0 || y < 0 || x >= sw || y >= sh ? 0u : src.row(y)[x];
     };
     for (int y = 0; y < out.canvas.height(); ++y) {
+        std::uint32_t* d = out.canvas.row(y);
         for (int x = 0; x < out.canvas.width(); ++x) {
             const Point q = back.apply(Point{x0 + x + 0.5, y0 + y + 0.5});
-            float* d = out.canvas.pixel(x, y);
             if (!smooth) {
-                const float* s = texel(static_cast<int>(std::floor(q.x)), static_cast<int>(std::floor(q.y)));
-                for (int k = 0; k < 4; ++k) d[k] = s[k];
+                d[x] = texel(static_cast<int>(std::floor(q.x)), static_cast<int>(std::floor(q.y)));
                 continue;
             }
             const double fx = q.x - 0.5, fy = q.y - 0.5;
             const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-            const float tx = static_cast<float>(fx - ix), ty = static_cast<float>(fy - iy);
-            const float* p00 = texel(ix, iy);
-            const float* p10 = texel(ix + 1, iy);
-            const float* p01 = texel(ix, iy + 1);
-            const float* p11 = texel(ix + 1, iy + 1);
-            for (int k = 0; k < 4; ++k) {
-                const float top = p00[k] + (p10[k] - p00[k]) * tx;
-                const float bottom = p01[k] + (p11[k] - p01[k]) * tx;
-                d[k] = top + (bottom - top) * ty;
-            }
+            const auto tx = static_cast<std::uint32_t>((fx - ix) * 255.0 + 0.5);
+            const auto ty = static_cast<std::uint32_t>((fy - iy) * 255.0 + 0.5);
+            // Premultiplied pixels mix without dark fringes: weights add up to 255 on each axis.
+            const std::uint32_t top = pixel::scale(texel(ix, iy), 255 - tx) + pixel::scale(texel(ix + 1, iy), tx);
+            const std::uint32_t bottom =
+                pixel::scale(texel(ix, iy + 1), 255 - tx) + pixel::scale(texel(ix + 1, iy + 1), tx);
+            d[x] = pixel::tidy(pixel::scale(top, 255 - ty) + pixel::scale(bottom, ty));
         }
     }
     return out;

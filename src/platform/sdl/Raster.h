@@ -1,7 +1,7 @@
 #pragma once
-// The software rasterizer behind shape, text and glow textures: a premultiplied RGBA canvas, an anti-aliased
-// coverage accumulator for polygons (exact area coverage, non-zero winding), and paints (solid, linear and radial
-// gradients).
+// The software rasterizer behind shape, text and glow pictures: a premultiplied 8-bit canvas, an anti-aliased
+// coverage accumulator for polygons (exact area coverage, non-zero winding), paints (solid, linear and radial
+// gradients), a blur for glows and an affine resampler for turned text and pictures.
 //
 // Index:
 //   [SECTION] Paint
@@ -27,56 +27,62 @@ namespace platform {
 struct Paint {
     enum class Kind { Solid, Linear, Radial };
     Kind kind = Kind::Solid;
-    std::array<float, 4> solid{};                 // premultiplied
-    std::vector<std::array<float, 4>> table;      // premultiplied, 256 entries
-    Matrix toGradient;                            // canvas pixel centre -> gradient space
+    std::uint32_t solid = 0;            // premultiplied
+    std::vector<std::uint32_t> table;   // premultiplied, 256 entries
+    bool opaque = false;                // every colour it gives is opaque
+    Matrix toGradient;                  // canvas pixel centre -> gradient space
 
     static Paint solidColor(Rgb color, double alpha);
     // `pixelToLocal` maps canvas pixels to the shape's own space; `shapeBox` stands in for an empty gradient box.
     static Paint gradient(const Gradient& g, const Matrix& pixelToLocal, const Rect& shapeBox);
-    // The premultiplied colour at a canvas pixel.
-    std::array<float, 4> at(int x, int y) const;
 };
 
 // [SECTION] Canvas
 
+// Premultiplied 0xAARRGGBB pixels, clear at first.
 class Canvas {
 public:
     Canvas(int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // Premultiplied RGBA of a pixel; no bounds check.
-    float* pixel(int x, int y) { return &px_[(static_cast<std::size_t>(y) * width_ + x) * 4]; }
-    const float* pixel(int x, int y) const { return &px_[(static_cast<std::size_t>(y) * width_ + x) * 4]; }
+    std::uint32_t* row(int y) { return &px_[static_cast<std::size_t>(y) * width_]; }
+    const std::uint32_t* row(int y) const { return &px_[static_cast<std::size_t>(y) * width_]; }
 
-    // Paints `coverage` (0..1 per pixel of the row span) over row `y` from `x0`.
+    // Paints `coverage` (0..1 per pixel of the run) over row `y` from `x0`.
     void blendSpan(int y, int x0, int count, const float* coverage, const Paint& paint);
+    // Paints `count` pixels of one coverage over row `y` from `x0`: the inside of a shape.
+    void blendFlat(int y, int x0, int count, float coverage, const Paint& paint);
+    // Paints a row of coverage, the long stretches of one value as flat runs.
+    void blendRow(int y, int x0, int count, const float* coverage, const Paint& paint);
     // Draws straight-alpha 0xAARRGGBB pixels over the canvas at (x, y), clipped, times `alpha`.
     void blendArgb(const std::uint32_t* argb, int w, int h, int pitchPixels, int x, int y, float alpha = 1);
 
-    // Straight-alpha 0xAARRGGBB, row by row.
-    std::vector<std::uint32_t> toArgb() const;
-    // Premultiplied 0xAARRGGBB, row by row: what the compositor blends.
-    std::vector<std::uint32_t> toPremultiplied() const;
-    // Whether every pixel at least `inset` pixels from the edges is fully covered (such a part can be copied
-    // without blending).
-    bool opaque(int inset = 0) const;
+    const std::vector<std::uint32_t>& pixels() const { return px_; }
+    // Hands the pixels over, leaving the canvas empty.
+    std::vector<std::uint32_t> takePixels();
 
 private:
     int width_;
     int height_;
-    std::vector<float> px_;
+    std::vector<std::uint32_t> px_;
 };
+
+// Straight-alpha 0xAARRGGBB pixels as a canvas.
+Canvas canvasFromArgb(const std::uint32_t* argb, int width, int height);
 
 // [SECTION] Coverage
 
 // Accumulates the signed area that polygon edges leave in each pixel, then hands out per-row coverage. Contours
 // add up by winding (a union when they turn the same way; an opposite contour cuts a hole). Coordinates are canvas
-// pixels; geometry outside the canvas is clamped to its edge.
+// pixels; geometry outside the canvas is clamped to its edge. The accumulator lives in a buffer shared by all
+// coverages of the thread (one at a time), which stays clear between shapes, so that rasterizing allocates little.
 class Coverage {
 public:
     Coverage(int width, int height);
+    Coverage(const Coverage&) = delete;
+    Coverage& operator=(const Coverage&) = delete;
+    ~Coverage();
 
     void line(Point a, Point b);
     // A closed contour.
@@ -91,7 +97,7 @@ private:
     int width_;
     int height_;
     int stride_;
-    std::vector<float> acc_;
+    float* acc_;
     std::vector<float> rowCoverage_;
     double minX_, maxX_;
     int minY_, maxY_;
@@ -104,7 +110,7 @@ void Coverage::resolve(RowFn&& row) {
     const int x1 = std::min(width_, static_cast<int>(maxX_) + 2);
     const int clearEnd = std::min(stride_, x1 + 2);
     for (int y = minY_; y <= maxY_; ++y) {
-        float* a = &acc_[static_cast<std::size_t>(y) * stride_];
+        float* a = acc_ + static_cast<std::size_t>(y) * stride_;
         float sum = 0;
         int first = -1, last = -1;
         for (int x = x0; x < x1; ++x) {
@@ -120,7 +126,7 @@ void Coverage::resolve(RowFn&& row) {
             }
         }
         for (int x = x1; x < clearEnd; ++x) a[x] = 0;
-        if (first >= 0) row(y, first, last - first + 1, &rowCoverage_[first]);
+        if (first >= 0) row(y, first, last - first + 1, rowCoverage_.data() + first);
     }
     minX_ = 1e300;
     maxX_ = -1e300;
@@ -147,8 +153,5 @@ struct PlacedCanvas {
 // large enough for it; `smooth` samples bilinearly, otherwise the nearest pixel. Empty when the map is degenerate
 // or the result would be larger than `maxSide` across.
 PlacedCanvas resample(const Canvas& src, const Matrix& toDst, bool smooth, int maxSide);
-
-// Straight-alpha 0xAARRGGBB pixels as a canvas.
-Canvas canvasFromArgb(const std::uint32_t* argb, int width, int height);
 
 }  // namespace platform

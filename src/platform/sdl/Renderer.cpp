@@ -331,13 +331,16 @@ void Renderer::drawText(const TextField& field, const Matrix& m, double alpha) {
         const Matrix canvasToLocal{1 / s, 0, 0, 1 / s, area.x - kPad / s, area.y - kPad / s};
         const Matrix toScreen = Matrix{m.a, m.b, m.c, m.d, 0, 0} * canvasToLocal;
         if (straight) {
-            e.picture.assign(canvas.toPremultiplied(), w, h);
+            e.picture.assign(canvas.takePixels(), w, h);
             e.originX = static_cast<int>(std::lround(toScreen.tx));
             e.originY = static_cast<int>(std::lround(toScreen.ty));
         } else {
             PlacedCanvas placed = resample(canvas, toScreen, true, kMaxSide);
             if (placed.canvas.width() <= 0) return;
-            e.picture.assign(placed.canvas.toPremultiplied(), placed.canvas.width(), placed.canvas.height());
+            {
+                const int pw = placed.canvas.width(), ph = placed.canvas.height();
+                e.picture.assign(placed.canvas.takePixels(), pw, ph);
+            }
             e.originX = placed.originX;
             e.originY = placed.originY;
         }
@@ -366,7 +369,10 @@ void Renderer::drawBitmap(const Bitmap& bitmap, const Matrix& m, double alpha) {
             const Canvas src = canvasFromArgb(data->pixels().data(), w, h);
             PlacedCanvas placed = resample(src, Matrix{m.a, m.b, m.c, m.d, 0, 0}, bitmap.smoothing(), kMaxSide);
             if (placed.canvas.width() <= 0) return;
-            e.picture.assign(placed.canvas.toPremultiplied(), placed.canvas.width(), placed.canvas.height());
+            {
+                const int pw = placed.canvas.width(), ph = placed.canvas.height();
+                e.picture.assign(placed.canvas.takePixels(), pw, ph);
+            }
             e.originX = placed.originX;
             e.originY = placed.originY;
         }
