@@ -199,10 +199,11 @@ TEST_F(CurlHttpClientTest, AReplyAfterItsOwnerIsDestroyedRunsNothing) {
     cb.onReply = [&ran](const HttpReply&) { ++ran; };
     cb.onFailure = [&ran](const HttpFailure&) { ++ran; };
     cb.onProgress = [&ran](std::uint64_t, std::uint64_t) { ++ran; };
-    client.get(server.url("/echo?late"), {}, screen, cb);
-    // The server has answered (or is about to) when the owner goes.
+    client.get(server.url("/held"), {}, screen, cb);
+    // The server holds its answer until the owner has gone.
     ASSERT_TRUE(turnUntil([&] { return server.requestsHandled() >= 1; }));
     screen.reset();
+    server.releaseHeld();
     ASSERT_TRUE(turnUntil([&] { return client.inFlight() == 0; }));
     settle();
     EXPECT_EQ(ran, 0);

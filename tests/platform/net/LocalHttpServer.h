@@ -6,10 +6,13 @@
 //   GET  /status/<n>     status n, body "status body"
 //   GET  /big            200, 100000 bytes
 //   GET  /xml, /badxml   200, a well-formed and a malformed document
+//   GET  /held           200 "held", sent only once the test calls releaseHeld()
 //   anything else        404
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -38,6 +41,17 @@ public:
     int port() const { return port_; }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     int requestsHandled() const { return handled_.load(); }
+    // Sends the replies of every /held request received so far.
+    void releaseHeld() {
+        asio::post(io_, [this] {
+            std::vector<std::shared_ptr<Session>> held;
+            {
+                std::lock_guard lock(heldMutex_);
+                held.swap(held_);
+            }
+            for (auto& s : held) s->write();
+        });
+    }
 
     // A port on 127.0.0.1 that nothing listens on: bound and closed again.
     static int closedPort() {
@@ -50,12 +64,12 @@ public:
 
 private:
     struct Session : std::enable_shared_from_this<Session> {
-        explicit Session(tcp::socket s, std::atomic<int>& handled) : socket(std::move(s)), handled(handled) {}
+        Session(tcp::socket s, LocalHttpServer& server) : socket(std::move(s)), server(server) {}
         tcp::socket socket;
         beast::flat_buffer buffer;
         http::request<http::string_body> request;
         http::response<http::string_body> response;
-        std::atomic<int>& handled;
+        LocalHttpServer& server;
 
         void start() {
             auto self = shared_from_this();
@@ -84,12 +98,23 @@ private:
                 response.body() = "<gameSetting version=\"4.5.0\"><item/></gameSetting>";
             } else if (target == "/badxml") {
                 response.body() = "<gameSetting><item></gameSetting>";
+            } else if (target == "/held") {
+                response.body() = "held";
+                response.prepare_payload();
+                std::lock_guard lock(server.heldMutex_);
+                server.held_.push_back(shared_from_this());
+                ++server.handled_;
+                return;
             } else {
                 response.result(http::status::not_found);
                 response.body() = "not found";
             }
             response.prepare_payload();
-            ++handled;
+            ++server.handled_;
+            write();
+        }
+
+        void write() {
             auto self = shared_from_this();
             http::async_write(socket, response, [self](beast::error_code, std::size_t) {
                 beast::error_code ignored;
@@ -101,7 +126,7 @@ private:
     void accept() {
         acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
             if (ec) return;
-            std::make_shared<Session>(std::move(socket), handled_)->start();
+            std::make_shared<Session>(std::move(socket), *this)->start();
             accept();
         });
     }
@@ -110,6 +135,8 @@ private:
     tcp::acceptor acceptor_;
     int port_ = 0;
     std::atomic<int> handled_{0};
+    std::mutex heldMutex_;
+    std::vector<std::shared_ptr<Session>> held_;
     std::thread thread_;
 };
 
