@@ -6,6 +6,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/sdl/AppHost.h"
 #include "platform/sdl/CommandLine.h"
+#include "platform/sdl/ShowcaseScreen.h"
 #include "shell/AppRoot.h"
 #include "shell/Version.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     platform::AppHost host(line.options);
+    if (line.options.showcase) return host.run(platform::makeShowcase);
     return host.run([](platform::AppHost& h) -> std::shared_ptr<platform::DisplayObject> {
         platform::DesktopServiceOptions options;
         options.settings = platform::AppSettings::loadDefault();

@@ -107,7 +107,9 @@ bool AppHost::open() {
     return true;
 }
 
-SoundPlayer& AppHost::sounds() { return *sounds_; }
+SoundPlayer& AppHost::sounds() {
+    return *sounds_;
+}
 
 void AppHost::setKeyboardSink(KeyboardSink* sink) {
     if (input_) input_->setKeyboardSink(sink);

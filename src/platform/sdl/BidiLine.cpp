@@ -25,7 +25,7 @@ BidiLine orderLine(const std::u32string& text, const std::vector<int>& groups, P
     const auto len = static_cast<FriBidiStrIndex>(n);
     fribidi_get_bidi_types(chars.data(), len, types.data());
     fribidi_get_bracket_types(chars.data(), len, types.data(), brackets.data());
-    FriBidiParType base = direction == ParagraphDirection::RightToLeft  ? FRIBIDI_PAR_RTL
+    FriBidiParType base = direction == ParagraphDirection::RightToLeft   ? FRIBIDI_PAR_RTL
                           : direction == ParagraphDirection::LeftToRight ? FRIBIDI_PAR_LTR
                                                                          : FRIBIDI_PAR_ON;
     const FriBidiLevel maxLevel =

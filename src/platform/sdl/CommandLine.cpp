@@ -32,6 +32,7 @@ std::string usageText() {
            "  --virtual-time          run on the virtual clock, as fast as it can\n"
            "  --screenshot FILE.png   end the run with a picture of the window...\n"
            "  --after SECONDS         ...taken at that moment (default 0)\n"
+           "  --showcase              show the drawing backend's sample screen instead of the app\n"
            "  --version               print the version\n";
 }
 
@@ -55,6 +56,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> args, std::span<c
             o.help = true;
         } else if (arg == "--virtual-time") {
             o.virtualTime = true;
+        } else if (arg == "--showcase") {
+            o.showcase = true;
         } else if (arg == "--size") {
             const auto v = value();
             if (!v) return fail("--size needs WxH");

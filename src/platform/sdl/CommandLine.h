@@ -26,6 +26,7 @@ struct AppOptions {
     double screenshotAfter = 0;
     bool version = false;
     bool help = false;
+    bool showcase = false;  // show the backend's sample screen instead of the app
     // Options that later parts of the app declared (see `parseCommandLine`), with their values, in order.
     std::vector<std::pair<std::string, std::string>> extra;
 };
@@ -38,7 +39,8 @@ struct CommandLine {
 
 // Reads the arguments after the program name. `extraValued` names further options ("--notification") that take
 // one value each; any other unknown option is an error.
-CommandLine parseCommandLine(std::span<const std::string_view> args, std::span<const std::string_view> extraValued = {});
+CommandLine parseCommandLine(std::span<const std::string_view> args,
+                             std::span<const std::string_view> extraValued = {});
 CommandLine parseCommandLine(int argc, char** argv, std::span<const std::string_view> extraValued = {});
 
 // The usage text, one option a line.

@@ -33,9 +33,7 @@ public:
     int height() const { return height_; }
     bool empty() const { return width_ <= 0 || height_ <= 0; }
     const std::uint32_t* pixels() const { return px_.data(); }
-    std::span<const Run> row(int y) const {
-        return {runs_.data() + rowStart_[y], runs_.data() + rowStart_[y + 1]};
-    }
+    std::span<const Run> row(int y) const { return {runs_.data() + rowStart_[y], runs_.data() + rowStart_[y + 1]}; }
     // Whether every pixel is opaque.
     bool opaque() const { return opaque_; }
     // When the picture is one solid rectangle with clear pixels around it, that rectangle; else empty.

@@ -39,7 +39,8 @@ FontLibrary::~FontLibrary() {
 std::vector<std::filesystem::path> FontLibrary::defaultSearchDirs() {
     std::vector<std::filesystem::path> dirs;
     if (const char* env = std::getenv("ORVANTA_FONTS_DIR"); env && *env) dirs.emplace_back(env);
-    if (const char* env = std::getenv("ORVANTA_ASSETS"); env && *env) dirs.emplace_back(std::filesystem::path(env) / "fonts");
+    if (const char* env = std::getenv("ORVANTA_ASSETS"); env && *env)
+        dirs.emplace_back(std::filesystem::path(env) / "fonts");
 #ifdef ORVANTA_ASSETS_DIR
     dirs.emplace_back(std::filesystem::path(ORVANTA_ASSETS_DIR) / "fonts");
 #endif
@@ -107,6 +108,8 @@ std::array<FontFace, 3> FontLibrary::chain(const TextFormat& format) {
     return {latin, arab, FontFace::Symbols};
 }
 
-std::filesystem::path FontLibrary::fileOf(FontFace face) { return data(face).file; }
+std::filesystem::path FontLibrary::fileOf(FontFace face) {
+    return data(face).file;
+}
 
 }  // namespace platform

@@ -105,8 +105,8 @@ std::vector<Contour> polylineStroke(const std::vector<Point>& pts, bool closed, 
         const double len = std::hypot(dx, dy);
         if (len <= 0) continue;
         const double nx = -dy / len * half, ny = dx / len * half;
-        out.push_back(oriented({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}},
-                               true));
+        out.push_back(
+            oriented({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}, true));
     }
     for (const Point& p : pts) out.push_back(oriented(ellipse(p.x, p.y, half, half, half * pixelPerUnit), true));
     return out;
@@ -211,7 +211,8 @@ RasterImage rasterize(const Graphics& graphics, const Matrix& linear) {
                 const bool hollow = r.width > 2 * h && r.height > 2 * h;
                 const Box inner = hollow ? boxThrough(localToPixel, r.x + h, r.y + h, r.width - 2 * h, r.height - 2 * h)
                                          : Box{0, 0, 0, 0};
-                fillBox(canvas, outer, hollow ? &inner : nullptr, Paint::solidColor(cmd.stroke.color, cmd.stroke.alpha));
+                fillBox(canvas, outer, hollow ? &inner : nullptr,
+                        Paint::solidColor(cmd.stroke.color, cmd.stroke.alpha));
             }
             continue;
         }

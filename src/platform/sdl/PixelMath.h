@@ -17,7 +17,9 @@ inline std::uint32_t scale(std::uint32_t p, std::uint32_t a) {
 }
 
 // Premultiplied `s` over `d`.
-inline std::uint32_t over(std::uint32_t s, std::uint32_t d) { return s + scale(d, 255 - (s >> 24)); }
+inline std::uint32_t over(std::uint32_t s, std::uint32_t d) {
+    return s + scale(d, 255 - (s >> 24));
+}
 
 // A premultiplied pixel whose colour channels are kept within its alpha, as rounding can leave them one above.
 inline std::uint32_t tidy(std::uint32_t p) {

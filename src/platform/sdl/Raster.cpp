@@ -14,11 +14,13 @@ Matrix gradientToLocal(const Rect& box, double angleDegrees) {
     const double r = angleDegrees * M_PI / 180.0;
     const double sx = box.width / 1638.4;
     const double sy = box.height / 1638.4;
-    return Matrix{std::cos(r) * sx, std::sin(r) * sy, -std::sin(r) * sx, std::cos(r) * sy, box.x + box.width / 2,
-                  box.y + box.height / 2};
+    return Matrix{std::cos(r) * sx, std::sin(r) * sy,      -std::sin(r) * sx,
+                  std::cos(r) * sy, box.x + box.width / 2, box.y + box.height / 2};
 }
 
-inline std::uint32_t coverageByte(float c) { return static_cast<std::uint32_t>(c * 255.0f + 0.5f); }
+inline std::uint32_t coverageByte(float c) {
+    return static_cast<std::uint32_t>(c * 255.0f + 0.5f);
+}
 
 inline void put(std::uint32_t& d, std::uint32_t s, std::uint32_t c) {
     if (c >= 255) {
@@ -224,8 +226,14 @@ std::vector<float>& sharedAccumulator() {
 }  // namespace
 
 Coverage::Coverage(int width, int height)
-    : width_(std::max(0, width)), height_(std::max(0, height)), stride_(width_ + 3), rowCoverage_(stride_, 0.0f),
-      minX_(1e300), maxX_(-1e300), minY_(height_), maxY_(-1) {
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      stride_(width_ + 3),
+      rowCoverage_(stride_, 0.0f),
+      minX_(1e300),
+      maxX_(-1e300),
+      minY_(height_),
+      maxY_(-1) {
     auto& acc = sharedAccumulator();
     const std::size_t need = static_cast<std::size_t>(stride_) * height_ + 1;
     if (acc.size() < need) acc.resize(need, 0.0f);
@@ -337,7 +345,8 @@ void blurAlpha(std::vector<float>& alpha, int width, int height, double blurX, d
     const int ry = passRadius(blurY);
     for (int pass = 0; pass < 3; ++pass) {
         if (rx > 0)
-            for (int y = 0; y < height; ++y) boxLine(&alpha[static_cast<std::size_t>(y) * width], width, 1, rx, scratch);
+            for (int y = 0; y < height; ++y)
+                boxLine(&alpha[static_cast<std::size_t>(y) * width], width, 1, rx, scratch);
         if (ry > 0)
             for (int x = 0; x < width; ++x) boxLine(&alpha[x], height, width, ry, scratch);
     }

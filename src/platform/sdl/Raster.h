@@ -27,10 +27,10 @@ namespace platform {
 struct Paint {
     enum class Kind { Solid, Linear, Radial };
     Kind kind = Kind::Solid;
-    std::uint32_t solid = 0;            // premultiplied
-    std::vector<std::uint32_t> table;   // premultiplied, 256 entries
-    bool opaque = false;                // every colour it gives is opaque
-    Matrix toGradient;                  // canvas pixel centre -> gradient space
+    std::uint32_t solid = 0;           // premultiplied
+    std::vector<std::uint32_t> table;  // premultiplied, 256 entries
+    bool opaque = false;               // every colour it gives is opaque
+    Matrix toGradient;                 // canvas pixel centre -> gradient space
 
     static Paint solidColor(Rgb color, double alpha);
     // `pixelToLocal` maps canvas pixels to the shape's own space; `shapeBox` stands in for an empty gradient box.

@@ -34,13 +34,17 @@ constexpr long kMaxGlowPixels = 2048L * 2048L;
 // The largest side of a text or bitmap picture.
 constexpr int kMaxSide = kMaxPictureSide;
 
-double columnScale(double a, double b) { return std::sqrt(a * a + b * b); }
+double columnScale(double a, double b) {
+    return std::sqrt(a * a + b * b);
+}
 
-Uint8 alphaByte(double a) { return static_cast<Uint8>(std::clamp(std::lround(a * 255.0), 0L, 255L)); }
+Uint8 alphaByte(double a) {
+    return static_cast<Uint8>(std::clamp(std::lround(a * 255.0), 0L, 255L));
+}
 
 ClipRect toPixels(const Rect& r) {
-    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), static_cast<int>(std::ceil(r.right())),
-            static_cast<int>(std::ceil(r.bottom()))};
+    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+            static_cast<int>(std::ceil(r.right())), static_cast<int>(std::ceil(r.bottom()))};
 }
 
 // Whether a transform only scales, the same both ways, so that text can be drawn straight at that size.
@@ -48,7 +52,9 @@ bool uniformScale(const Matrix& m) {
     return std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9 && m.a > 0 && std::abs(m.a - m.d) <= 1e-6 * m.a;
 }
 
-std::uint32_t opaqueArgb(Rgb c) { return 0xFF000000u | (c & 0xFFFFFFu); }
+std::uint32_t opaqueArgb(Rgb c) {
+    return 0xFF000000u | (c & 0xFFFFFFu);
+}
 
 bool sameOwner(const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
@@ -255,8 +261,8 @@ bool Renderer::fresh(const Entry& e, std::uint64_t revision, const Matrix& m, bo
     if (e.picture.empty() || e.revision != revision || e.smooth != smooth) return false;
     const double size = std::max({std::abs(m.a), std::abs(m.b), std::abs(m.c), std::abs(m.d)});
     const double tol = kScaleTolerance * size;
-    return std::abs(e.linear.a - m.a) <= tol && std::abs(e.linear.b - m.b) <= tol && std::abs(e.linear.c - m.c) <= tol &&
-           std::abs(e.linear.d - m.d) <= tol;
+    return std::abs(e.linear.a - m.a) <= tol && std::abs(e.linear.b - m.b) <= tol &&
+           std::abs(e.linear.c - m.c) <= tol && std::abs(e.linear.d - m.d) <= tol;
 }
 
 void Renderer::store(Entry& e, std::uint64_t revision, const Matrix& m, bool smooth) {
@@ -314,8 +320,7 @@ void Renderer::drawText(const TextField& field, const Matrix& m, double alpha) {
         const int h = static_cast<int>(std::ceil(area.height * s)) + 2 * kPad;
         if (w > kMaxSide || h > kMaxSide) return;
         Canvas canvas(w, h);
-        const ParagraphDirection dir =
-            field.rightToLeft() ? ParagraphDirection::RightToLeft : ParagraphDirection::Auto;
+        const ParagraphDirection dir = field.rightToLeft() ? ParagraphDirection::RightToLeft : ParagraphDirection::Auto;
         for (const TextLine& line : field.lines()) {
             if (line.runs.empty()) continue;
             const TtfTextEngine::Line shaped = text_->layout(line.runs, dir, s);
@@ -360,8 +365,8 @@ void Renderer::drawBitmap(const Bitmap& bitmap, const Matrix& m, double alpha) {
     Entry& e = entry(bitmaps_, &bitmap, bitmap.weak_from_this());
     const std::uint64_t revision = data->revision() ^ (reinterpret_cast<std::uintptr_t>(data.get()) << 16);
     if (!fresh(e, revision, m, bitmap.smoothing())) {
-        const bool identity = std::abs(m.a - 1) < 1e-9 && std::abs(m.d - 1) < 1e-9 && std::abs(m.b) < 1e-9 &&
-                              std::abs(m.c) < 1e-9;
+        const bool identity =
+            std::abs(m.a - 1) < 1e-9 && std::abs(m.d - 1) < 1e-9 && std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9;
         if (identity) {
             e.picture.assignStraight(data->pixels().data(), w, h);
             e.originX = e.originY = 0;
@@ -522,6 +527,9 @@ bool Renderer::visibleOnTarget(const Rect& screen) const {
     return screen.right() > c.x0 && screen.x < c.x1 && screen.bottom() > c.y0 && screen.y < c.y1;
 }
 
-void Renderer::pushClip(const Rect& screen) { clips_.push_back(toPixels(screen).intersected(clip())); }
+// FIXME: a turned scroll window clips to the upright box around it, not to its own edges.
+void Renderer::pushClip(const Rect& screen) {
+    clips_.push_back(toPixels(screen).intersected(clip()));
+}
 
 }  // namespace platform

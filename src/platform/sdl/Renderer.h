@@ -45,10 +45,10 @@ public:
     void draw(const DisplayObject& root, const PixelTarget& target, Rgb background = 0x000000);
 
     struct Stats {
-        int objectsDrawn = 0;   // visible objects visited in the last draw
-        int picturesMade = 0;   // rasterized in the last draw
-        int picturesAlive = 0;  // cached after the last draw's clean-up
-        long pixelsPainted = 0; // of the target, in the last draw
+        int objectsDrawn = 0;    // visible objects visited in the last draw
+        int picturesMade = 0;    // rasterized in the last draw
+        int picturesAlive = 0;   // cached after the last draw's clean-up
+        long pixelsPainted = 0;  // of the target, in the last draw
     };
     const Stats& lastFrame() const { return stats_; }
     // Drops every cached picture.

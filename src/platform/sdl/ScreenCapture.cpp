@@ -21,7 +21,8 @@ std::shared_ptr<BitmapData> captureSurface(SDL_Surface* surface) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
                                                                  static_cast<std::ptrdiff_t>(y) * argb->pitch);
         // The screen has no transparency: whatever alpha the surface kept, the picture is what the player saw.
-        for (int x = 0; x < argb->w; ++x) data->pixels()[static_cast<std::size_t>(y) * argb->w + x] = row[x] | 0xFF000000u;
+        for (int x = 0; x < argb->w; ++x)
+            data->pixels()[static_cast<std::size_t>(y) * argb->w + x] = row[x] | 0xFF000000u;
     }
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
@@ -30,9 +31,9 @@ std::shared_ptr<BitmapData> captureSurface(SDL_Surface* surface) {
 }
 
 bool savePng(const BitmapData& pixels, const std::filesystem::path& file) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.pixels().data()),
-                                                        pixels.width(), pixels.height(), 32, pixels.width() * 4,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.pixels().data()), pixels.width(),
+                                           pixels.height(), 32, pixels.width() * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!s) {
         debugTrace("capture", std::string("cannot wrap the pixels: ") + SDL_GetError());
         return false;

@@ -1,9 +1,9 @@
 #pragma once
 // Plays the interface sounds (assets/sounds/<name>.wav) through SDL2_mixer.
 //
-// The audio device is opened at the first sound and closed again once nothing has played for a few seconds, so that
-// a still app keeps no audio thread busy. Without a device (none present, or SDL_AUDIODRIVER=dummy failing) every
-// call is a debug trace and silence.
+// The mixer library itself is loaded at the first sound, not at start-up (it brings a score of codec libraries
+// with it); the audio device is opened then and closed again once nothing has played for a few seconds, so that a
+// still app keeps no audio thread busy. Without the library or a device every call is a debug trace and silence.
 
 #include <SDL_mixer.h>
 
@@ -32,6 +32,10 @@ public:
     void play(std::string_view name) override;
     // Whether the device is open now.
     bool deviceOpen() const { return open_; }
+    // Whether a sound is playing now.
+    bool playing() const;
+    // Stops every sound at once.
+    void stopAll();
     // Seconds of silence after which the device is closed.
     static constexpr Seconds kIdleClose = 3.0;
 

@@ -87,7 +87,8 @@ void ShowcaseScreen::followStage(Stage& stage) {
 }
 
 std::shared_ptr<DisplayObject> makeShowcase(AppHost& host) {
-    const auto lang = host.options().lang == "ar" ? ShowcaseScreen::Language::Arabic : ShowcaseScreen::Language::English;
+    const auto lang =
+        host.options().lang == "ar" ? ShowcaseScreen::Language::Arabic : ShowcaseScreen::Language::English;
     auto screen = std::make_shared<ShowcaseScreen>(std::make_unique<Library>(), host.sounds(), lang);
     screen->followStage(host.stage());
     return screen;

@@ -35,8 +35,8 @@ TextSize TtfTextEngine::measure(const std::string& utf8, const TextFormat& forma
     std::string key = format.font;
     key += '|' + std::to_string(format.size) + (format.bold ? "|b|" : "|r|") + (rightToLeft ? "R|" : "A|") + utf8;
     if (auto it = measured_.find(key); it != measured_.end()) return it->second;
-    const Line line = layout({TextRun{utf8, format}},
-                             rightToLeft ? ParagraphDirection::RightToLeft : ParagraphDirection::Auto, 1.0);
+    const Line line =
+        layout({TextRun{utf8, format}}, rightToLeft ? ParagraphDirection::RightToLeft : ParagraphDirection::Auto, 1.0);
     const TextSize size{static_cast<double>(line.width), static_cast<double>(line.height),
                         static_cast<double>(line.ascent)};
     if (measured_.size() >= kMeasureCacheLimit) measured_.clear();
@@ -82,8 +82,7 @@ TtfTextEngine::Line TtfTextEngine::layout(const std::vector<TextRun>& runs, Para
         line.ascent = std::max(line.ascent, TTF_FontAscent(f));
         line.height = std::max(line.height, TTF_FontHeight(f));
     };
-    if (!runs.empty())
-        useMetrics(fonts_.font(fonts_.chain(runs[0].format)[0], pixelSize(runs[0].format, scale)));
+    if (!runs.empty()) useMetrics(fonts_.font(fonts_.chain(runs[0].format)[0], pixelSize(runs[0].format, scale)));
 
     int x = 0;
     for (const BidiSegment& seg : order.segments) {

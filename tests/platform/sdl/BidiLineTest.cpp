@@ -19,7 +19,9 @@ struct Piece {
     friend bool operator==(const Piece&, const Piece&) = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Piece& p) { return os << '[' << p.text << (p.rtl ? " R]" : " L]"); }
+std::ostream& operator<<(std::ostream& os, const Piece& p) {
+    return os << '[' << p.text << (p.rtl ? " R]" : " L]");
+}
 
 std::vector<Piece> visual(const std::string& utf8, ParagraphDirection dir, const std::vector<int>& groups = {}) {
     const std::u32string text = utf8::decode(utf8);
@@ -29,8 +31,8 @@ std::vector<Piece> visual(const std::string& utf8, ParagraphDirection dir, const
     return out;
 }
 
-const std::string kAhmad = "\xD8\xA3\xD8\xAD\xD9\x85\xD8\xAF";             // a name
-const std::string kWon = "\xD9\x81\xD8\xA7\xD8\xB2";                        // "won"
+const std::string kAhmad = "\xD8\xA3\xD8\xAD\xD9\x85\xD8\xAF";                           // a name
+const std::string kWon = "\xD9\x81\xD8\xA7\xD8\xB2";                                     // "won"
 const std::string kTricks = "\xD8\xA7\xD9\x84\xD8\xA3\xD9\x83\xD9\x84\xD8\xA7\xD8\xAA";  // "the tricks"
 
 struct Case {
@@ -49,21 +51,32 @@ TEST_P(BidiOrder, PiecesComeInDisplayOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     MixedLines, BidiOrder,
-    ::testing::Values(
-        Case{"Latin alone", "Layla 12", ParagraphDirection::Auto, {{"Layla 12", false}}},
-        Case{"Arabic alone reads right to left", kAhmad, ParagraphDirection::Auto, {{kAhmad, true}}},
-        Case{"digits after an Arabic name stand to its left and keep their order",
-             kAhmad + " 12", ParagraphDirection::RightToLeft, {{"12", false}, {kAhmad + " ", true}}},
-        Case{"the first strong letter sets the direction", kAhmad + " 12", ParagraphDirection::Auto,
-             {{"12", false}, {kAhmad + " ", true}}},
-        Case{"a Latin name in an Arabic sentence", kWon + " Sami", ParagraphDirection::RightToLeft,
-             {{"Sami", false}, {kWon + " ", true}}},
-        Case{"a score with a slash stays one number", kTricks + " 4/5", ParagraphDirection::RightToLeft,
-             {{"4/5", false}, {kTricks + " ", true}}},
-        Case{"an Arabic word in an English line", "Hi " + kAhmad + "!", ParagraphDirection::LeftToRight,
-             {{"Hi ", false}, {kAhmad, true}, {"!", false}}},
-        Case{"trailing space stays at the logical end", "abc ", ParagraphDirection::RightToLeft,
-             {{" ", true}, {"abc", false}}}));
+    ::testing::Values(Case{"Latin alone", "Layla 12", ParagraphDirection::Auto, {{"Layla 12", false}}},
+                      Case{"Arabic alone reads right to left", kAhmad, ParagraphDirection::Auto, {{kAhmad, true}}},
+                      Case{"digits after an Arabic name stand to its left and keep their order",
+                           kAhmad + " 12",
+                           ParagraphDirection::RightToLeft,
+                           {{"12", false}, {kAhmad + " ", true}}},
+                      Case{"the first strong letter sets the direction",
+                           kAhmad + " 12",
+                           ParagraphDirection::Auto,
+                           {{"12", false}, {kAhmad + " ", true}}},
+                      Case{"a Latin name in an Arabic sentence",
+                           kWon + " Sami",
+                           ParagraphDirection::RightToLeft,
+                           {{"Sami", false}, {kWon + " ", true}}},
+                      Case{"a score with a slash stays one number",
+                           kTricks + " 4/5",
+                           ParagraphDirection::RightToLeft,
+                           {{"4/5", false}, {kTricks + " ", true}}},
+                      Case{"an Arabic word in an English line",
+                           "Hi " + kAhmad + "!",
+                           ParagraphDirection::LeftToRight,
+                           {{"Hi ", false}, {kAhmad, true}, {"!", false}}},
+                      Case{"trailing space stays at the logical end",
+                           "abc ",
+                           ParagraphDirection::RightToLeft,
+                           {{" ", true}, {"abc", false}}}));
 
 TEST(BidiLine, GroupsSplitPiecesWithoutChangingTheOrder) {
     // Two runs (fonts) in one Arabic word: the pieces still read right to left, the later run on the left.
@@ -81,7 +94,9 @@ TEST(BidiLine, EmptyLineKeepsTheAskedDirection) {
 }
 
 TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {
-    EXPECT_EQ(utf8::decode("a\xFF" "b"), U"a\uFFFDb");
+    EXPECT_EQ(utf8::decode("a\xFF"
+                           "b"),
+              U"a\uFFFDb");
     EXPECT_EQ(utf8::decode("\xC0\x80"), U"\uFFFD\uFFFD") << "an overlong form is refused";
     EXPECT_EQ(utf8::decode("\xE2\x82"), U"\uFFFD\uFFFD") << "a cut sequence";
     EXPECT_EQ(utf8::encode(utf8::decode(kAhmad + "\xF0\x9F\x82\xA1")), kAhmad + "\xF0\x9F\x82\xA1");

@@ -26,13 +26,15 @@ TEST(CommandLine, DefaultsAreALandscapeEnglishWindow) {
 }
 
 TEST(CommandLine, ReadsEveryOption) {
-    const CommandLine c = parse({"--size", "1080x1920", "--lang", "ar", "--tap", "menuBg.singlePlayerBtn@2.5", "--tap",
-                                 "okBtn@0.5", "--virtual-time", "--screenshot", "out.png", "--after", "3"});
+    const CommandLine c =
+        parse({"--size", "1080x1920", "--lang", "ar", "--tap", "menuBg.singlePlayerBtn@2.5", "--tap", "okBtn@0.5",
+               "--virtual-time", "--screenshot", "out.png", "--after", "3", "--showcase"});
     ASSERT_TRUE(c.ok()) << c.error;
     EXPECT_EQ(c.options.width, 1080);
     EXPECT_EQ(c.options.height, 1920);
     EXPECT_EQ(c.options.lang, "ar");
     EXPECT_TRUE(c.options.virtualTime);
+    EXPECT_TRUE(c.options.showcase);
     EXPECT_EQ(c.options.screenshot, "out.png");
     EXPECT_EQ(c.options.screenshotAfter, 3);
     ASSERT_EQ(c.options.taps.size(), 2u);

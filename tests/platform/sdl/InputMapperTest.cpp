@@ -137,9 +137,15 @@ TEST_F(InputMapperTest, KeysGetTheRuntimesCodes) {
         SDL_Keycode sym;
         int code;
     };
-    const Case cases[] = {{SDLK_ESCAPE, keys::back}, {SDLK_AC_BACK, keys::back}, {SDLK_RETURN, keys::enter},
-                          {SDLK_KP_ENTER, keys::enter}, {SDLK_BACKSPACE, 8},  {SDLK_a, 'A'},
-                          {SDLK_7, '7'},            {SDLK_LEFT, 37},      {SDLK_DOWN, 40}};
+    const Case cases[] = {{SDLK_ESCAPE, keys::back},
+                          {SDLK_AC_BACK, keys::back},
+                          {SDLK_RETURN, keys::enter},
+                          {SDLK_KP_ENTER, keys::enter},
+                          {SDLK_BACKSPACE, 8},
+                          {SDLK_a, 'A'},
+                          {SDLK_7, '7'},
+                          {SDLK_LEFT, 37},
+                          {SDLK_DOWN, 40}};
     for (const Case& c : cases) {
         keys.clear();
         mapper.handle(key(SDL_KEYDOWN, c.sym));

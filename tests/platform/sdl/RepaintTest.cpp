@@ -55,7 +55,9 @@ struct Change {
     std::function<void(Scene&)> apply;
 };
 
-void PrintTo(const Change& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const Change& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Repaint : public ::testing::TestWithParam<Change> {};
 
@@ -92,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                              [](Scene& s) { s.stage->setChildIndex(s.cards[0].get(), s.stage->numChildren() - 1); }},
                       Change{"the turned card turns further", [](Scene& s) { s.cards[2]->setRotation(25); }},
                       Change{"the glowing card moves", [](Scene& s) { s.cards[4]->setY(130); }},
-                      Change{"the scroll window scrolls", [](Scene& s) { s.window->setScrollRect(Rect{10, 5, 80, 60}); }},
+                      Change{"the scroll window scrolls",
+                             [](Scene& s) {
+                                 s.window->setScrollRect(Rect{10, 5, 80, 60});
+                             }},
                       Change{"the panel is redrawn", [](Scene& s) {
                                  s.panel->graphics().clear();
                                  s.panel->graphics().beginFill(0x000000, 0.3);

@@ -17,7 +17,7 @@ TEST(SdlSoundPlayer, ShippedSoundsLoadAndPlay) {
     for (const char* name : {"click", "chime", "shake"}) sounds.play(name);
     if (!sounds.deviceOpen()) GTEST_SKIP() << "no audio device here, not even SDL's dummy one";
     EXPECT_FALSE(traces.contains("cannot")) << traces.lines().front();
-    EXPECT_GT(Mix_Playing(-1), 0);
+    EXPECT_TRUE(sounds.playing());
 }
 
 TEST(SdlSoundPlayer, DeviceClosesOnlyOnceNothingPlaysForAWhile) {
@@ -29,7 +29,7 @@ TEST(SdlSoundPlayer, DeviceClosesOnlyOnceNothingPlaysForAWhile) {
     sounds.play("click");  // a new sound restarts the wait
     loop.advance(1.0);
     EXPECT_TRUE(sounds.deviceOpen());
-    Mix_HaltChannel(-1);
+    sounds.stopAll();
     loop.advance(SdlSoundPlayer::kIdleClose);
     EXPECT_FALSE(sounds.deviceOpen());
     sounds.play("click");
