@@ -17,6 +17,10 @@ public:
     std::string CurrentState;
     // Each chair's Dash answer: "true", "false" or "empty".
     std::array<std::string, 4> DashArray{"empty", "empty", "empty", "empty"};
+    // Each chair's void flag for the current deal ("1Av" .. "4Av"): true when its dealt hand lacks a suit.
+    std::array<bool, 4> AvoidArray{};
+    // The table's turn time in seconds ("idle" of the table-state record); 10 until one is received.
+    int GameTimer = 10;
     // The four hand texts the server dealt, index 0 for player 1; a missing one counts as the empty text.
     std::vector<std::string> PlayerCardsArray;
 };

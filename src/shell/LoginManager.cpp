@@ -5,6 +5,8 @@
 //   [SECTION] Construction
 //   [SECTION] Dialogs
 //   [SECTION] Result dispatch
+//   [SECTION] Game-settings document and version gate
+//   [SECTION] Online road and advertisement events
 
 #include "shell/LoginManager.h"
 
@@ -17,6 +19,8 @@
 #include "lobby/Home.h"
 #include "platform/core/Trace.h"
 #include "shell/DialogIds.h"
+#include "shell/Menu.h"
+#include "shell/WebServices.h"
 #include "shell/orvanta_web9.h"
 
 namespace shell {
@@ -271,6 +275,135 @@ void LoginManager::newTablePasswordAnswered(const platform::DialogResult& result
         home->activatePasword(result.text);
     else
         home->disablePassword("");
+}
+
+// [SECTION] Game-settings document and version gate
+
+WebServices& LoginManager::webServices() {
+    if (!webServices_) webServices_ = std::make_unique<WebServices>(app_.services());
+    return *webServices_;
+}
+
+void LoginManager::getGameData() {
+    WebServices& web = webServices();
+    // Only the latest fetch answers: the one under way is dropped with its handlers.
+    if (settingsRequest_ != 0) web.cancel(settingsRequest_);
+    settingsRequest_ = 0;
+    // The handlers run only while the manager lives: the request is owned by its lifetime token.
+    settingsRequest_ = web.getGameSetting(
+        settingsLifetime_.token(),
+        [this](const platform::XmlDocument& document) {
+            settingsRequest_ = 0;
+            try {
+                gameSettigsLoaded(document);
+            } catch (const std::exception& e) {
+                platform::debugTrace(kArea, std::string("the game-settings reply failed: ") + e.what());
+            }
+        },
+        [this](const platform::HttpFailure& failure) {
+            settingsRequest_ = 0;
+            try {
+                gameSettigsError(failure);
+            } catch (const std::exception& e) {
+                platform::debugTrace(kArea, std::string("the game-settings failure failed: ") + e.what());
+            }
+        });
+}
+
+void LoginManager::dismissProgress() {
+    if (!removeAllDialogs()) removeAllDialogs();
+}
+
+void LoginManager::gameSettigsError(const platform::HttpFailure& failure) {
+    platform::debugTrace(kArea, "the game-settings document did not load (" +
+                                    std::string(platform::toString(failure.kind)) + "): " + failure.message);
+    dismissProgress();
+    const AlertTexts texts = connectionFailAlert(app_.lang);
+    if (arabic()) {
+        aMsgTitle = texts.title;
+        aMsgTxt = texts.text;
+        aMsgOk = texts.button;
+    }
+    dialogs_.showAlert(
+        {.id = dialog_ids::kError, .title = texts.title, .message = texts.text, .buttons = {texts.button}});
+    // Online play stays closed until a later fetch succeeds; a gate passed earlier in the run stays passed.
+    app_.internetConnection = false;
+    if (Menu* menu = app_.screenAs<Menu>("Menu")) menu->activateOfflineOnly();
+}
+
+void LoginManager::gameSettigsLoaded(const platform::XmlDocument& document) {
+    std::string error;
+    std::optional<GameSettings> settings = GameSettings::read(document, error);
+    if (!settings) {
+        // Not the document the game knows: the nearest behaviour is that of a document that never came.
+        gameSettigsError({platform::HttpFailureKind::Malformed, 200, error, {}});
+        return;
+    }
+    dismissProgress();
+
+    platform::Analytics& analytics = app_.services().analytics();
+    if (analytics.supported() && !analyticsStarted) {
+        analytics.start(analyticsTrackingId);
+        analyticsStarted = true;
+    }
+
+    app_.internetConnection = true;
+    gameXml = document;
+    gameSettings_ = std::move(settings);
+
+    const VersionVerdict verdict =
+        judgeVersion(*gameSettings_, app_.services().device().manufacturer(), app_.androidVersion, app_.appleVersion);
+    deviceOS = verdict.deviceOS;
+    // The update link is opened in the system browser, so only a web address is taken.
+    if (platform::isOpenableUrl(verdict.updateUrl)) {
+        app_.gameUpdateUrl = verdict.updateUrl;
+    } else {
+        if (!verdict.updateUrl.empty())
+            platform::debugTrace(kArea, "the update link of the game settings is not a web address; none is kept");
+        app_.gameUpdateUrl.clear();
+    }
+    // Once passed, the gate stays passed for the rest of the run.
+    if (verdict.accepted) app_.appIsAvaliable = true;
+
+    Menu* menu = app_.screenAs<Menu>("Menu");
+    if (!app_.appIsAvaliable) {
+        const AlertTexts texts = updateAlert(app_.lang);
+        if (arabic()) {
+            aMsgTitle = texts.title;
+            aMsgTxt = texts.text;
+            aMsgOk = texts.button;
+        }
+        dialogs_.showAlert(
+            {.id = dialog_ids::kUpdate, .title = texts.title, .message = texts.text, .buttons = {texts.button}});
+        app_.internetConnection = false;
+        if (menu) {
+            menu->activateOfflineOnly();
+            menu->createDynamicMenu();
+        }
+        return;
+    }
+    if (!menu) return;
+    if (app_.comeFromInvitation)
+        menu->multiPlayerClicked();
+    else
+        menu->createDynamicMenu();
+}
+
+// [SECTION] Online road and advertisement events
+
+void LoginManager::createNativeSystem() {
+    if (app_.gsv_class) app_.gsv_class->IsOffline = false;
+    app_.addScreen("Login");
+}
+
+void LoginManager::logAdShow(const std::string& id) {
+    platform::Analytics& analytics = app_.services().analytics();
+    if (analytics.supported()) analytics.logScreenView(id + "_AddShow");
+}
+
+void LoginManager::logAdClicked(const std::string& id) {
+    platform::Analytics& analytics = app_.services().analytics();
+    if (analytics.supported()) analytics.logScreenView(id + "_AddClicked");
 }
 
 }  // namespace shell

@@ -3,13 +3,14 @@
 // text-input dialogs, the progress dialog and toasts). Every dialog carries an id from DialogIds.h, and one handler
 // acts on every result by id, pressed button and typed text.
 //
-// It lives in namespace `shell` with the rest of the app shell.
-// FIXME: the game-settings document, push registration, analytics and the social-network login, which the manager
-// also runs, come with the Menu's work and with the online road.
+// It lives in namespace `shell` with the rest of the app shell. It also fetches the game-settings document and
+// runs the version gate (GameSettings.h), and records the advertisements' analytics events.
+// FIXME: push registration and the social-network login, which the manager also runs, come with the online road.
 //
 // Results that act on a screen reach it only while that screen is on display: the password dialogs (777, 963) on
 // Home, the avatar editor's exit (300) on the editor. A late result is dropped with a debug trace.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,10 +19,14 @@
 #include "platform/core/Signal.h"
 #include "platform/native/Dialogs.h"
 #include "platform/native/UrlOpener.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Xml.h"
+#include "shell/GameSettings.h"
 
 namespace shell {
 
 class orvanta_web9;
+class WebServices;
 
 // The lobby operations that the table-password dialog (777) may call; the dialog names one, and only these can be
 // called by it.
@@ -87,7 +92,39 @@ public:
     // The pending buddy request: at most one record, replaced by the next.
     std::vector<FriendRequest> friendRequestArr;
 
+    // [SECTION] Game-settings document and version gate
+    // Fetches the game-settings document; a fetch still under way is abandoned, so that only the latest answers.
+    // The answer dismisses the progress dialog, sets the app object's version flags, shows its alert (111 for a
+    // failure, 888 for a version that is not the app's) and, only while the Menu is on display, brings the Menu's
+    // buttons to life as far as the answer allows. A malformed document is a failure.
+    void getGameData();
+    // The last document that loaded, kept for the rest of the run (also after a later failure); empty until then.
+    std::optional<platform::XmlDocument> gameXml;
+    // What the game reads of `gameXml`; null until a document has loaded.
+    const GameSettings* gameSettings() const { return gameSettings_ ? &*gameSettings_ : nullptr; }
+    // "ios" or "android", as the last document judged the device; "" until one has loaded.
+    std::string deviceOS;
+    // The analytics service was started in this run.
+    bool analyticsStarted = false;
+    // FIXME: the analytics tracking identifier becomes a setting with the online road; until then it is empty.
+    std::string analyticsTrackingId;
+
+    // [SECTION] Online road and advertisement events
+    // The multiplayer road past the version gate.
+    // FIXME: push registration and the stored login state come with the online road; until then it opens Login.
+    void createNativeSystem();
+    // The show and the tap of an advertisement (a poster's or a banner's id), as analytics screen views; nothing
+    // where the device has no analytics service.
+    void logAdShow(const std::string& id);
+    void logAdClicked(const std::string& id);
+
 private:
+    void gameSettigsLoaded(const platform::XmlDocument& document);
+    void gameSettigsError(const platform::HttpFailure& failure);
+    // Takes the progress dialog away, asking a second time when the first answer is false.
+    void dismissProgress();
+    WebServices& webServices();
+
     void tablePasswordAnswered(const platform::DialogResult& result);
     void newTablePasswordAnswered(const platform::DialogResult& result);
     void avatarExitAnswered(const platform::DialogResult& result);
@@ -98,6 +135,13 @@ private:
     platform::Dialogs& dialogs_;
     platform::UrlOpener& urls_;
     platform::Connections connections_;
+
+    // The game-settings fetch: made on first use, as the services are read only then.
+    std::unique_ptr<WebServices> webServices_;
+    std::optional<GameSettings> gameSettings_;
+    platform::HttpRequestId settingsRequest_ = 0;
+    // The fetch's replies die with the manager.
+    platform::Lifetime settingsLifetime_;
 };
 
 }  // namespace shell

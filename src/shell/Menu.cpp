@@ -1,43 +1,159 @@
 #include "shell/Menu.h"
 
+// Index
+// [SECTION] Layout tables
+// [SECTION] The menu clip
+// [SECTION] Creating the Menu and its layout
+// [SECTION] What the document allows
+// [SECTION] Posters and sponsors
+// [SECTION] The roads out
+// [SECTION] Language and help
+
 #include <algorithm>
+#include <array>
+#include <exception>
 
 #include "platform/core/Trace.h"
+#include "platform/native/UrlOpener.h"
+#include "platform/net/Url.h"
+#include "shell/PictureHolder.h"
 #include "shell/orvanta_web9.h"
 
 namespace shell {
 
 namespace {
 
+constexpr std::string_view kArea = "menu";
+
+// [SECTION] Layout tables
+
 constexpr double kLandscapeWidth = 1920;
 constexpr double kLandscapeHeight = 1080;
-constexpr double kPortraitWidth = 1080;
-constexpr double kPortraitHeight = 1920;
+// The portrait content, fitted and centred as a whole: from the poster frame's left edge to its right edge (1198
+// units) and from the logo's top to the sponsor row's bottom, with as much room again after it as before.
+constexpr double kPortraitBoxWidth = 1198 + 2 * 15.55;
+constexpr double kPortraitBoxHeight = 1868.6 + 139 + 70.2;
 
-struct Place {
-    double x, y, scale;
+struct Spot {
+    double x, y;
 };
 
-struct MenuLayout {
-    Place logo, welcome, multiPlayer, singlePlayer, language;
+struct ControlSpots {
+    std::string_view name;
+    Spot landscape;
+    Spot portrait;
 };
 
-// Design units of the menu clip: the logo and the buttons on the right in landscape, above the welcome panel in
-// portrait.
-constexpr MenuLayout kLandscape{{1280, 70, 1}, {42, 66, 1}, {1287, 460.25, 1}, {1287, 632.8, 1}, {1437, 840.2, 1}};
-constexpr MenuLayout kPortrait{{310, 110, 1}, {20, 1110, 1040.0 / 1186.0}, {315, 560, 1}, {315, 733, 1}, {465, 918, 1}};
+// Where each control of the menu clip stands, in design units.
+constexpr std::array<ControlSpots, 8> kSpots{{
+    {"multiPlayerBtn", {1287, 460.25}, {318.65, 496.5}},
+    {"singlePlayerBtn", {1287, 632.8}, {318.65, 669.05}},
+    {"avatarBtn", {1320, 840.2}, {352, 854.2}},
+    {"langBtn", {1492, 840.2}, {525, 854.2}},
+    {"helpBtn", {1663, 840.2}, {698, 854.2}},
+    {"frame", {36, 59.45}, {15.55, 1024.1}},
+    {"posterImg", {42, 66}, {20.15, 1029.7}},
+    {"logo", {1280.45, 70.2}, {306.85, 70.2}},
+}};
 
-void place(platform::DisplayObject* object, Place p) {
-    if (!object) return;
-    object->setPosition(p.x, p.y);
-    object->setScale(p.scale);
+// The sponsor row: slot i stands 200 units right of slot i - 1.
+constexpr Spot kSponsorRowLandscape{42.8, 917.45};
+constexpr Spot kSponsorRowPortrait{20.9, 1868.6};
+constexpr double kSponsorStep = 200;
+
+// Alphas of the dimmed controls: the large buttons wait at 0.6, everything else is dimmed to 0.5.
+constexpr double kWaitingLargeAlpha = 0.6;
+constexpr double kDimmedAlpha = 0.5;
+
+void trace(std::string_view message) {
+    platform::debugTrace(kArea, message);
 }
 
-void showFrame(platform::MovieClip* clip, int lang) {
-    if (clip) clip->gotoAndStop(lang == 2 ? 2 : 1);
+// Runs a handler of a tap or a tick so that a failure inside it is a trace, never an exception through the loop.
+template <typename Fn>
+void guarded(Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        trace(std::string("a menu handler failed: ") + e.what());
+    }
+}
+
+bool isWebAddress(std::string_view address) {
+    return platform::parseWebUrl(address).has_value();
+}
+
+orvanta_web9& app() {
+    return *orvanta_web9::_orvanta;
+}
+
+// Every clip of the tree with language frames goes to the frame of `lang`.
+void showLanguageFrames(platform::DisplayObject& object, int lang) {
+    auto* container = dynamic_cast<platform::Container*>(&object);
+    if (!container) return;
+    if (auto* clip = dynamic_cast<platform::MovieClip*>(container); clip && clip->frameOfLabel("ar"))
+        clip->gotoAndStop(lang == 2 ? "ar" : "en");
+    for (const auto& child : container->children()) showLanguageFrames(*child, lang);
 }
 
 }  // namespace
+
+// [SECTION] The menu clip
+
+vidMC::vidMC(platform::Library& library) {
+    setName("vidMC");
+    menuBg = library.make(kArtClass);
+    if (!menuBg) {
+        trace("the menu art \"" + std::string(kArtClass) + "\" is missing; the menu is empty");
+        return;
+    }
+    menuBg->setName("menuBg");
+    addChild(menuBg);
+
+    poster_ = control<PictureHolder>("posterImg");
+    if (poster_) {
+        // The frame beneath the poster area takes the poster's taps.
+        poster_->setMouseEnabled(false);
+        poster_->setMouseChildren(false);
+        // The welcome panel is on show until the first poster has cross-faded over it, which takes it away.
+        if (auto welcome = library.make(kWelcomeClass)) {
+            welcome->setName("welcome");
+            poster_->pictureContainer().addChild(welcome);
+        }
+    } else {
+        trace("the menu art has no poster area");
+    }
+    // A slot shows only once it has a sponsor.
+    for (int i = 0; i < kSponsorSlots; ++i)
+        if (auto slot = sponsorSlot(i)) slot->setVisible(false);
+}
+
+std::shared_ptr<PictureHolder> vidMC::sponsorSlot(int index) const {
+    return control<PictureHolder>("spo" + std::to_string(index));
+}
+
+bool vidMC::getLoadedStatus() const {
+    return poster_ && poster_->image_loaded_finally;
+}
+
+void vidMC::loadPoster(const std::string& address) {
+    if (poster_) poster_->load_image(address);
+}
+
+void vidMC::resize_vid(double width, double height) {
+    const bool landscape = width > height;
+    for (const auto& spots : kSpots) {
+        auto object = control(spots.name);
+        if (!object) continue;
+        const Spot spot = landscape ? spots.landscape : spots.portrait;
+        object->setPosition(spot.x, spot.y);
+    }
+    const Spot row = landscape ? kSponsorRowLandscape : kSponsorRowPortrait;
+    for (int i = 0; i < kSponsorSlots; ++i)
+        if (auto slot = sponsorSlot(i)) slot->setPosition(row.x + kSponsorStep * i, row.y);
+}
+
+// [SECTION] Creating the Menu and its layout
 
 Menu::Menu(double width, double height, double scale) : screenWidth(width), screenHeight(height), screenScaler(scale) {
     setName("Menu");
@@ -45,38 +161,48 @@ Menu::Menu(double width, double height, double scale) : screenWidth(width), scre
 
 Menu::~Menu() = default;
 
-void Menu::create() {
-    orvanta_web9& app = *orvanta_web9::_orvanta;
-    app.current_layout = "Menu";
-    // FIXME: the game-settings reply takes the start-up progress dialog away once the Menu fetches it.
-    app.nativeManager->removeAllDialogs();
+bool Menu::onDisplay() const {
+    const orvanta_web9* application = orvanta_web9::_orvanta;
+    return application && application->current_layout == "Menu" && application->screensInterface.get() == this;
+}
 
-    introScreen = std::make_shared<platform::Container>();
+void Menu::create() {
+    orvanta_web9& application = app();
+    application.current_layout = "Menu";
+    introScreen = std::make_shared<vidMC>(application.services().library());
     introScreen->setName("introScreen");
     addChild(introScreen);
-    platform::Library& library = app.services().library();
-    auto add = [&](const char* className, const char* name) {
-        auto clip = library.make(className);
-        if (!clip) {
-            platform::debugTrace("shell", std::string("menu art ") + className + " is missing");
-            return clip;
-        }
-        clip->setName(name);
-        introScreen->addChild(clip);
-        return clip;
+
+    auto bind = [this](MenuButton& button, std::string_view name, std::function<void()> action) {
+        button.clip = introScreen->control<platform::Button>(name);
+        button.action = std::move(action);
+        if (!button.clip) trace("the menu art has no button \"" + std::string(name) + "\"");
     };
-    welcome_ = add("shell_welcome", "welcome");
-    logo_ = add("shell_logo", "logo");
-    multiPlayerBtn_ = std::dynamic_pointer_cast<platform::Button>(add("shell_multi_btn", "multiPlayerBtn"));
-    singlePlayerBtn_ = std::dynamic_pointer_cast<platform::Button>(add("shell_single_btn", "singlePlayerBtn"));
-    langBtn_ = std::dynamic_pointer_cast<platform::Button>(add("shell_lang_btn", "langBtn"));
+    bind(multiPlayerBtn_, "multiPlayerBtn", [this] { multiPlayerClicked(); });
+    bind(singlePlayerBtn_, "singlePlayerBtn", [this] { menuBtnClicked(Road::SinglePlayer, singlePlayerBtn_); });
+    bind(avatarBtn_, "avatarBtn", [this] { menuBtnClicked(Road::Avatar, avatarBtn_); });
+    bind(langBtn_, "langBtn", [this] { languageFlip(); });
+    bind(helpBtn_, "helpBtn", [this] { showHelp(); });
 
-    if (singlePlayerBtn_)
-        taps_ += singlePlayerBtn_->on(platform::events::click, [this](platform::Event&) { singlePlayerClicked(); });
-    if (multiPlayerBtn_)
-        taps_ += multiPlayerBtn_->on(platform::events::click, [this](platform::Event&) { multiPlayerClicked(); });
-    if (langBtn_) taps_ += langBtn_->on(platform::events::click, [this](platform::Event&) { languageFlip(); });
+    myTimer = std::make_unique<platform::Timer>(application.services().loop(), 1.0);
+    // The timer and this connection end with the Menu.
+    tick_ = myTimer->tick.connect([this] { guarded([this] { getVideoTime(); }); });
+    if (PictureHolder* poster = introScreen->poster()) {
+        posterPlaced_ = poster->placed.connect([this] { guarded([this] { posterPlaced(); }); });
+        // A poster that arrives once the Menu has been replaced is dropped.
+        std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
+        poster->setActiveWhile([weak] {
+            auto self = weak.lock();
+            return self && static_cast<const Menu*>(self.get())->onDisplay();
+        });
+    }
 
+    makeInert(multiPlayerBtn_, kWaitingLargeAlpha);
+    makeInert(singlePlayerBtn_, kWaitingLargeAlpha);
+    application.nativeManager->getGameData();
+    makeInert(avatarBtn_, kDimmedAlpha);
+    makeInert(langBtn_, kDimmedAlpha);
+    makeInert(helpBtn_, kDimmedAlpha);
     showLanguage();
     resize(screenWidth, screenHeight, screenScaler);
 }
@@ -86,58 +212,246 @@ void Menu::resize(double width, double height, double scale) {
     screenHeight = height;
     screenScaler = scale;
     if (!introScreen) return;
-    const bool landscape = width > height;
-    const double designWidth = landscape ? kLandscapeWidth : kPortraitWidth;
-    const double designHeight = landscape ? kLandscapeHeight : kPortraitHeight;
-    const double s = std::min(width / designWidth, height / designHeight);
+    double s = 1;
+    double x = 0;
+    double y = 0;
+    if (width > height) {
+        s = std::min(width / kLandscapeWidth, height / kLandscapeHeight);
+        x = (width - kLandscapeWidth * s) / 2;
+        y = (height - kLandscapeHeight * s) / 2;
+    } else {
+        s = std::min(width / kPortraitBoxWidth, height / kPortraitBoxHeight);
+        x = (width - kPortraitBoxWidth * s) / 2;
+        y = (height - kPortraitBoxHeight * s) / 2;
+    }
     introScreen->setScale(s);
-    introScreen->setPosition((width - designWidth * s) / 2, (height - designHeight * s) / 2);
+    introScreen->setPosition(x, y);
+    introScreen->resize_vid(width, height);
+}
 
-    const MenuLayout& layout = landscape ? kLandscape : kPortrait;
-    place(logo_.get(), layout.logo);
-    place(welcome_.get(), layout.welcome);
-    place(multiPlayerBtn_.get(), layout.multiPlayer);
-    place(singlePlayerBtn_.get(), layout.singlePlayer);
-    place(langBtn_.get(), layout.language);
+// [SECTION] What the document allows
+
+void Menu::makeLive(MenuButton& button) {
+    if (!button.clip) return;
+    button.clip->setAlpha(1);
+    button.clip->setEnabled(true);
+    if (button.tap.connected()) return;
+    // The connection is the button's, which this Menu owns.
+    button.tap =
+        button.clip->on(platform::events::click, [this, &button](platform::Event&) { guarded(button.action); });
+}
+
+void Menu::makeInert(MenuButton& button, double alpha) {
+    if (!button.clip) return;
+    button.tap.disconnect();
+    button.clip->setEnabled(false);
+    button.clip->setAlpha(alpha);
+}
+
+void Menu::activateOfflineOnly() {
+    if (leaving_) return;
+    makeLive(singlePlayerBtn_);
+    makeLive(avatarBtn_);
+    makeLive(langBtn_);
+    makeLive(helpBtn_);
+}
+
+void Menu::enableButtons() {
+    if (leaving_) return;
+    for (MenuButton* button : {&multiPlayerBtn_, &singlePlayerBtn_, &avatarBtn_, &langBtn_, &helpBtn_})
+        makeLive(*button);
 }
 
 void Menu::disableButtons() {
-    taps_.clear();
-    for (auto* button : {singlePlayerBtn_.get(), multiPlayerBtn_.get(), langBtn_.get()}) {
-        if (!button) continue;
-        button->setEnabled(false);
-        button->setAlpha(0.5);
+    for (MenuButton* button : {&multiPlayerBtn_, &singlePlayerBtn_, &avatarBtn_, &langBtn_, &helpBtn_})
+        makeInert(*button, kDimmedAlpha);
+}
+
+void Menu::createDynamicMenu() {
+    if (leaving_ || !introScreen) return;
+    const GameSettings* settings = app().nativeManager->gameSettings();
+    if (!settings) {
+        trace("the dynamic menu was asked for without a game-settings document; the buttons only come alive");
+        enableButtons();
+        return;
+    }
+    posters_.clear();
+    for (const Poster& poster : settings->posters) {
+        if (isWebAddress(poster.imgSrc))
+            posters_.push_back(poster);
+        else
+            trace("poster \"" + poster.name + "\" has no web address for its picture; it is left out");
+    }
+
+    myTimer->start();
+    introScreen->setAdPeriod(settings->posterPeriod);
+    adPeriod = settings->posterPeriod;
+    if (!posters_.empty()) {
+        if (adId >= static_cast<int>(posters_.size())) adId = 0;
+        startPoster(adId);
+    }
+    if (auto frame = introScreen->control("frame"); frame && !frameTap_.connected()) {
+        // The connection is this Menu's.
+        frameTap_ =
+            frame->on(platform::events::click, [this](platform::Event&) { guarded([this] { goPosterUrl(); }); });
+    }
+    footerHandeler();
+    enableButtons();
+}
+
+// [SECTION] Posters and sponsors
+
+void Menu::startPoster(int index) {
+    introScreen->loadPoster(posters_[static_cast<std::size_t>(index)].imgSrc);
+}
+
+void Menu::posterPlaced() {
+    if (adId < 0 || adId >= static_cast<int>(posters_.size())) return;
+    const Poster& poster = posters_[static_cast<std::size_t>(adId)];
+    adPeriod = introScreen->adPeriod + 1;
+    shown_ = poster;
+    posterURL = poster.link;
+    app().nativeManager->logAdShow(poster.name);
+}
+
+void Menu::getVideoTime() {
+    const bool loaded = introScreen && introScreen->getLoadedStatus();
+    if (loaded || downloadOnce) {
+        downloadOnce = true;
+        --adPeriod;
+    }
+    // A poster still loading, or one that failed, holds the rotation.
+    if (posters_.size() > 1 && adPeriod <= 0 && loaded) {
+        adId = (adId + 1) % static_cast<int>(posters_.size());
+        startPoster(adId);
     }
 }
 
-void Menu::singlePlayerClicked() {
-    orvanta_web9& app = *orvanta_web9::_orvanta;
+void Menu::goPosterUrl() {
+    // The tap is the poster's on display; before one has come there is nothing to credit it to.
+    if (!shown_) return;
+    if (platform::isOpenableUrl(posterURL))
+        app().services().urls().open(posterURL);
+    else
+        trace("the link of poster \"" + shown_->name + "\" is not a web address; not opened");
+    app().nativeManager->logAdClicked(shown_->name);
+}
+
+void Menu::footerHandeler() {
+    const GameSettings* settings = app().nativeManager->gameSettings();
+    if (!settings) return;
+    const std::vector<Sponsor>& sponsors = settings->sponsors;
+    if (sponsors.size() > static_cast<std::size_t>(vidMC::kSponsorSlots))
+        trace("the game settings name " + std::to_string(sponsors.size()) + " sponsors; the first " +
+              std::to_string(vidMC::kSponsorSlots) + " are shown");
+    for (int i = 0; i < vidMC::kSponsorSlots; ++i) {
+        auto slot = introScreen->sponsorSlot(i);
+        if (!slot) continue;
+        const bool has = i < static_cast<int>(sponsors.size());
+        const std::string address = has ? sponsors[static_cast<std::size_t>(i)].imgSrc : std::string();
+        if (has && !isWebAddress(address))
+            trace("sponsor " + std::to_string(i) + " has no web address for its picture; its slot stays empty");
+        if (!has || !isWebAddress(address)) {
+            slot->setVisible(false);
+            continue;
+        }
+        slot->setVisible(true);
+        slot->load_image(address);
+    }
+}
+
+// [SECTION] The roads out
+
+void Menu::hideScreen() {
+    if (introScreen && introScreen->parent() == this) removeChild(introScreen.get());
+}
+
+void Menu::destroy() {
+    leaving_ = true;
+    for (MenuButton* button : {&multiPlayerBtn_, &singlePlayerBtn_, &avatarBtn_, &langBtn_, &helpBtn_})
+        button->tap.disconnect();
+    frameTap_.disconnect();
+    if (myTimer) myTimer->stop();
+    hideScreen();
+}
+
+void Menu::menuBtnClicked(Road road, MenuButton& tapped) {
+    orvanta_web9& application = app();
+    if (tapped.clip) tapped.clip->setAlpha(kDimmedAlpha);
     disableButtons();
-    if (app.gsv_class) app.gsv_class->IsOffline = true;
-    app.addScreen("Play");
-    app.playSound();
+    destroy();
+    switch (road) {
+        case Road::SinglePlayer:
+            if (application.gsv_class) application.gsv_class->IsOffline = true;
+            application.addScreen("Play");
+            // FIXME: the new Table's offline engine starts its game here once the engine is built.
+            break;
+        case Road::Avatar:
+            application.addScreen("avatarMenu");
+            break;
+    }
+    application.playSound();
+}
+
+void Menu::singlePlayerClicked() {
+    menuBtnClicked(Road::SinglePlayer, singlePlayerBtn_);
+}
+
+void Menu::avatarClicked() {
+    menuBtnClicked(Road::Avatar, avatarBtn_);
 }
 
 void Menu::multiPlayerClicked() {
-    orvanta_web9& app = *orvanta_web9::_orvanta;
-    app.playSound();
+    orvanta_web9& application = app();
+    LoginManager& manager = *application.nativeManager;
+    const bool english = application.lang == 1;
+    if (!application.appIsAvaliable) {
+        if (english) {
+            manager.showMessage("Update", "a new update is avaliable now", "ok");
+        } else {
+            manager.aMsgTitle = "تحديث";
+            manager.aMsgTxt = "هناك تديث جديد للعبة متوفر .. تأكد من ان اللعبة في اخر اصدار لها";
+            manager.aMsgOk = "موافق";
+            manager.showMessage(manager.aMsgTitle, manager.aMsgTxt, manager.aMsgOk);
+        }
+        return;
+    }
+    application.playSound();
+    if (english) {
+        manager.showProgress("Loading Please wait ..", "Loading");
+    } else {
+        manager.aMsgTitle = "رجاء الانتظار";
+        manager.aMsgTxt = "جاري  التحميل  .. ";
+        manager.showProgress(manager.aMsgTxt, manager.aMsgTitle);
+    }
     disableButtons();
-    if (app.gsv_class) app.gsv_class->IsOffline = false;
-    app.addScreen("Login");
+    leaving_ = true;
+    if (myTimer) myTimer->stop();
+    manager.createNativeSystem();
 }
 
+// [SECTION] Language and help
+
 void Menu::languageFlip() {
-    orvanta_web9& app = *orvanta_web9::_orvanta;
-    app.setLanguage(app.lang == 1 ? 2 : 1);
+    orvanta_web9& application = app();
+    application.setLanguage(application.lang == 1 ? 2 : 1);
     showLanguage();
 }
 
 void Menu::showLanguage() {
-    const int lang = orvanta_web9::_orvanta->lang;
-    showFrame(multiPlayerBtn_.get(), lang);
-    showFrame(singlePlayerBtn_.get(), lang);
-    showFrame(langBtn_.get(), lang);
-    showFrame(welcome_.get(), lang);
+    if (introScreen) showLanguageFrames(*introScreen, app().lang);
+}
+
+void Menu::showHelp() {
+    orvanta_web9& application = app();
+    // The help page is the document's, and only a document with an accepted version counts.
+    if (!application.internetConnection) return;
+    const GameSettings* settings = application.nativeManager->gameSettings();
+    if (!settings) return;
+    if (platform::isOpenableUrl(settings->help))
+        application.services().urls().open(settings->help);
+    else
+        trace("the help address of the game settings is not a web address; not opened");
 }
 
 }  // namespace shell

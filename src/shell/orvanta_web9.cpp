@@ -24,6 +24,7 @@
 #include "connection/TableParts.h"
 #include "lobby/Home.h"
 #include "platform/core/Trace.h"
+#include "rounds/RoundHost.h"
 #include "rounds/Rounds.h"
 #include "shell/Menu.h"
 #include "table/Table.h"
@@ -319,7 +320,9 @@ void orvanta_web9::quit() {
 // [SECTION] Rounds and sounds
 
 void orvanta_web9::startRound() {
-    rounds = std::make_unique<rounds::Rounds>(gsv_class->players, gsv_class->myChair);
+    // The table screen on display plays the round; any other screen gives the round nothing to play on.
+    auto* host = dynamic_cast<rounds::RoundHost*>(screensInterface.get());
+    rounds = std::make_unique<rounds::Rounds>(gsv_class->players, gsv_class->myChair, host);
 }
 
 void orvanta_web9::playSound() {

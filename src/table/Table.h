@@ -1,42 +1,260 @@
 #pragma once
-// FIXME: the table screen (seat panels, hands, trick, phase panels, settings menu, banner, both layouts) comes with
-// the table screen's own work; this stand-in holds the two overlays that the back key works on: the score sheet
-// `_ScoreSheet` and the quit confirmation, each opened and closed by its toggle.
+// The table screen on which both games are played: the offline game against three computer players and an online
+// table of the game server. It owns every object that serves a table while it is shown, the four seat panels and
+// every clip of the screen: play area, own-hand strip, bid and Dash panels, buttons, overlays, chat panel and chat
+// banner. Exactly one exists while `current_layout` is "table"; the rest of the game reaches it through the app
+// object's `screensInterface` and uses its public fields and methods directly.
+//
+// Its layout is computed by TableLayout (pure numbers) and applied to the clips by `resize`, which may run any
+// number of times with the same result.
+//
+// Index:
+//   [SECTION] Screen contract
+//   [SECTION] Seat panels and names
+//   [SECTION] Overlays and switches
+//   [SECTION] Chat
+//   [SECTION] What the shared state and the badges reach
+//   [SECTION] Table objects
+//   [SECTION] Seat panels
+//   [SECTION] Clips
+//   [SECTION] State
 
+#include <array>
 #include <memory>
+#include <string>
+#include <string_view>
 
-#include "shell/StandInScreen.h"
+#include "badges/SeatPanels.h"
+#include "connection/ARRANGE.h"
+#include "connection/INVITATION.h"
+#include "connection/TableParts.h"
+#include "online/TableServices.h"
+#include "platform/core/Signal.h"
+#include "platform/display/MovieClip.h"
+#include "platform/display/TextField.h"
+#include "platform/native/TextInput.h"
+#include "platform/tween/Tweener.h"
+#include "shell/Interface.h"
+#include "social/TableSocial.h"
+#include "table/SeatPanel.h"
+#include "table/TableClips.h"
+#include "table/TableLayout.h"
+#include "table/TableOverlays.h"
+
+namespace badges {
+class Avoid;
+class BID;
+class CALL;
+class DASH;
+class PASS;
+struct TableBadges;
+}  // namespace badges
+namespace offline {
+class StartGame;
+}
+namespace shell {
+class orvanta_web9;
+class PictureHolder;
+}  // namespace shell
 
 namespace table {
 
-class Table : public shell::StandInScreen {
+class Quit;
+
+class Table : public shell::Interface, public connection::TableParts, public badges::SeatPanels {
 public:
+    // Made by the screen switch with the device's width and height and the app's scale factor.
     Table(double width, double height, double scale);
+    ~Table() override;
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
 
+    // [SECTION] Screen contract
+    // Builds the screen and wires it for the game the connection object is set up for (IsOffline), then lays it
+    // out. Called once, right after the screen is on display.
     void create() override;
+    // Lays every element out for a screen of width x height; `scale` is the app's scale factor.
     void resize(double width, double height, double scale) override;
+    // Releases the taps that `create` bound to the own panel and the seat pictures; called by the ways out of the
+    // table before the screen goes.
+    void destroy();
 
+    // [SECTION] Seat panels and names
+    // The panel 0 to 3 that shows `chair` for the local chair; -1 while the local chair names no seat.
+    int panelForChair(int chair) const;
+    // Lays the four name fields over the panels and names the panels "panel0".."panel3".
+    void PreparePanelNames();
+    // Shows `name` on panel `panel` (not a chair), in the Arabic or the English panel format by its first letter.
+    void CheckNameTypeFill(const std::string& name, int panel);
+    void ClearPanelsNamesText();
+    // Offline: the characters, names and own picture of the four seats from the player's choices.
+    void HandleChosenAvatar();
+    // The score sheet's header name of `column` (chair 0 to 3) and the summary's name of `place` (0 to 3).
+    void CheckNameTypeFillScoreSheet(const std::string& name, int column);
+    void CheckNameTypeFillBolaEnd(const std::string& name, int place);
+
+    // [SECTION] Overlays and switches
+    // FIXME: the overlays' full behaviour (score sheet rows and scroll, summary, settings menu items by game,
+    // restart vote, last-trick tweens) comes with the overlays; these are their least forms.
     // Opens the score sheet when it is hidden, closes it when it shows.
     void ScoreSheetClicked();
-    // Opens the quit confirmation when it is hidden, closes it when it shows.
+    // Opens the quit box when it is hidden, closes it when it shows.
     void QuitMessageActivated();
-    // Whether the quit confirmation shows.
     bool quitMessageShown() const;
+    void SettingsClicked();
+    void LastTrickClicked();
+    void BolaEndMcActivated();
+    void updateScoreSheetScroll();
+    // true shows the Dash question, false hides it; the same for the bid panel.
+    void activate_dash_call(bool show);
+    void activate_bid(bool show);
+    // Switches one-touch card play; the own panel's speed button shows the state.
+    void enableOneTouchPlay();
+    // Online taps of the table. FIXME: the smiley picker, the start-with-computers vote and auto-play come with
+    // their own work; these do nothing yet.
+    void PanelClicked(int panel);
+    void StartUnFullGame();
+    void ActivatingAutoPlay();
+    // The language frame (1 English, 2 Arabic) of the table's labelled clips.
+    void langFlip(int langID);
+    // The design sizes of the summary, the quit box and the menu labels, kept at the build and given back before
+    // every layout, so that the layout's factors never compound.
+    void SaveOriginalSize();
+    void ResetOriginalSize();
 
-    // The score sheet overlay, hidden until opened.
-    std::shared_ptr<platform::MovieClip> _ScoreSheet;
+    // [SECTION] Chat
+    // Shows the incoming-chat banner with the sender's picture, name and message for 2 s (only while the chat
+    // panel is closed; with it open, only the banner's content changes).
+    void showChatNotify(const std::string& pictureAddress, const std::string& senderName, const std::string& message);
+    // Slides the chat panel in or out in 0.2 s.
+    void showChatPanel();
+    void hideChatPanel();
+    // Lays the chat's native input over the panel's input box at `scale`.
+    void poseInputNativeTxt(double scale);
 
-protected:
-    void backTapped() override { QuitMessageActivated(); }
+    // [SECTION] What the shared state and the badges reach
+    platform::Container* seatPanel(int panel) override;
+    platform::Container& trickLayer() override { return *play_area_mc_cards; }
+    platform::Container& handStrip() override { return *container_cards; }
+    connection::ARRANGE& dispatcher() override { return *_ARRANGE; }
+    void resetTricksWon() override;
+    void destroyOfflineGame() override;
+    void clearTableCardLists() override;
+    int language() const override;
+
+    // [SECTION] Table objects (each lives exactly as long as the screen)
+    std::unique_ptr<offline::StartGame> _OFFLINEGame;
+    std::unique_ptr<online::TRICKS> _TRICKS;
+    std::unique_ptr<connection::ARRANGE> _ARRANGE;
+    std::unique_ptr<connection::INVITATION> _INVITATION;
+    std::unique_ptr<online::ROUNDS> _ROUNDS;
+    std::unique_ptr<online::UPDATE> _UPDATE;
+    std::unique_ptr<social::TableSmileIcons> _TableSmileIcons;
+    std::unique_ptr<online::Computer> _Computer;
+    // The five badge objects, made together; the fields name them.
+    badges::DASH* _DASH = nullptr;
+    badges::BID* _BID = nullptr;
+    badges::CALL* _CALL = nullptr;
+    badges::PASS* _PASS = nullptr;
+    badges::Avoid* _Avoid = nullptr;
+    std::unique_ptr<Quit> _Quit;
+    std::unique_ptr<social::chatManager> chatManage;
+
+    // [SECTION] Seat panels: 0 the local player at the bottom, 1 the next chair, 2 the opposite, 3 the previous.
+    std::shared_ptr<SeatPanel> panel0, panel1, panel2, panel3;
+    // Each panel's resting x after the last layout.
+    double panel0X = 0, panel1X = 0, panel2X = 0, panel3X = 0;
+    // The name field on each panel, and the two formats the name rule picks from.
+    std::shared_ptr<platform::TextField> P1nametxtField, P2nametxtField, P3nametxtField, P4nametxtField;
+    platform::TextFormat ArabicFormatPanel, EnglishFormatPanel;
+    std::shared_ptr<platform::TextField> P1nametxtFieldSS, P2nametxtFieldSS, P3nametxtFieldSS, P4nametxtFieldSS;
+    std::shared_ptr<platform::TextField> P1nametxtFieldBE, P2nametxtFieldBE, P3nametxtFieldBE, P4nametxtFieldBE;
+
+    // [SECTION] Clips
+    std::shared_ptr<home_top_border2> home_top_border_mc;
+    std::shared_ptr<home_top_border2> play_area_mc;
+    std::shared_ptr<platform::Container> play_area_mc_cards;
+    std::shared_ptr<platform::Container> LastTrickContainer;
+    std::shared_ptr<platform::Container> LastTrickContainerBlackScreen;
+    std::shared_ptr<platform::Container> container_cards;
+    std::shared_ptr<PhasePanel> panel_dash_call_mc;
+    std::shared_ptr<PhasePanel> panel_bid_mc;
+    std::shared_ptr<OverUnderButton> btn_overUnder;
+    std::shared_ptr<ResizeButton> btn_settings_mc, btn_score_mc, btn_help_mc, btn_last_trick_mc, btn_Chat;
+    std::shared_ptr<ShareButton> btn_share_mc;
+    std::shared_ptr<platform::Container> SettingsContainer;
+    std::shared_ptr<platform::MovieClip> _SettingsMenu;
+    std::shared_ptr<ScoreSheet> _ScoreSheet;
+    std::shared_ptr<platform::Container> ScoreScreenBlackScreen;
+    std::shared_ptr<platform::MovieClip> BolaEndMc;
+    std::shared_ptr<platform::MovieClip> _QuitMessageMc;
+    std::shared_ptr<platform::Container> black_screen;
+    std::shared_ptr<platform::Container> container_ad;
+    std::shared_ptr<shell::PictureHolder> adContainer;
+    std::shared_ptr<platform::MovieClip> inviteBuddiesC;
+    std::shared_ptr<platform::Container> inviteBContainer, inviteBuddiesMc;
+    std::shared_ptr<platform::MovieClip> contactScreen;
+    std::shared_ptr<platform::MovieClip> chatMc;
+    std::shared_ptr<platform::Container> bigChatBoxMc, chatBoxMc;
+    std::shared_ptr<platform::TextField> chatOutTxt;
+    std::shared_ptr<platform::TextInputField> chatInputBox;
+    std::shared_ptr<chatNotify> chatNotifyMc;
+    std::shared_ptr<platform::TextField> chatNSname, chatNMsg;
+    // The eight rectangles of the last layout.
+    Placeholders placeholders;
+
+    // [SECTION] State
+    double screenWidth;
+    double screenHeight;
+    double screenScaler;
+    bool OneTouchPLay = false;
+    bool DashActivated = false;
+    bool chatVisible = false;
+    bool chatActiveOnce = false;
+    bool contactScreenAppear = false;
+    double cuScaler = 1;
+    bool lastTrick_visible = false;
+
+    // The natural sizes of the art that the layout scales against, as measured when the screen was built.
+    const ArtSizes& artSizes() const { return art_; }
+
+    // The app object; the screen exists only while the app does.
+    static shell::orvanta_web9& app();
 
 private:
-    // The confirmation's leave button: back to the Menu.
-    // FIXME: leaving a table (offline clean-up, online leave and Home) comes with the table's quit part.
-    void leave();
-    void showTableUnderOverlays();
+    struct NaturalSize {
+        double width = 0;
+        double height = 0;
+    };
 
-    std::shared_ptr<platform::MovieClip> quitMessage_;
-    platform::Connection leaveTap_;
+    void makeClips();
+    void buildUp();
+    void wireOnline();
+    std::shared_ptr<platform::MovieClip> make(std::string_view className, std::string name);
+    template <typename T>
+    std::shared_ptr<T> makeAs(std::string_view className, std::string name);
+    std::array<SeatPanel*, 4> panels() const;
+    std::array<platform::TextField*, 4> nameFields() const;
+    void applyLayout(const TableLayout& layout);
+    void placeNameFieldsOfScoreSheet();
+    void placeSettingsLabels();
+    void hideChatNotify();
+    void leaveTable();
+    bool isOffline() const;
+    platform::Tweener& tweens() const;
+
+    std::unique_ptr<badges::TableBadges> badges_;
+    class RoundActions;
+    std::unique_ptr<RoundActions> roundActions_;
+    NaturalSize bolaEndSize_, quitBoxSize_;
+    std::array<NaturalSize, 4> settingsLabelSizes_{};
+    ArtSizes art_;
+    platform::TweenId chatNotifyHide_ = 0;
+    platform::Connections taps_;
+    platform::Connections ownPanelTaps_;
+    platform::Connections quitTaps_;
+    platform::Connections settingsTaps_;
+    platform::Lifetime lifetime_;
 };
 
 }  // namespace table

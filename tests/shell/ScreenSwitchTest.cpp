@@ -253,11 +253,13 @@ TEST(BackKey, BackFromAScreenThenFromTheMenuQuits) {
     EXPECT_EQ(t.quits, 1);
 }
 
-// [SECTION] Taps on the stand-in screens
+// [SECTION] Taps on the Menu and the stand-in screens
 
 TEST(Menu, SinglePlayerOpensTheTableOffline) {
     ShellApp t;
     shell::orvanta_web9& app = t.start();
+    // The game-settings answer, here a failure, brings single player to life.
+    t.harness.advance(0.001);
     app.gsv_class->IsOffline = false;
     t.harness.tap("singlePlayerBtn");
     EXPECT_EQ(app.current_layout, "table");
@@ -266,7 +268,11 @@ TEST(Menu, SinglePlayerOpensTheTableOffline) {
 
 TEST(Menu, MultiplayerOpensTheLoginScreenOnline) {
     ShellApp t;
+    // Multiplayer comes alive with a game-settings document that accepts the app's version.
+    t.harness.http().route(platform::HttpMethod::Get, "http://127.0.0.1:8080/orvanta/xml/gameSetting.xml",
+                           platform::FakeHttpClient::Response::text("<orvanta androidversion=\"4.5.0\"/>"));
     shell::orvanta_web9& app = t.start();
+    t.harness.advance(0.001);
     t.harness.tap("multiPlayerBtn");
     EXPECT_EQ(app.current_layout, "Login");
     EXPECT_FALSE(app.gsv_class->IsOffline);
@@ -275,6 +281,7 @@ TEST(Menu, MultiplayerOpensTheLoginScreenOnline) {
 TEST(Menu, TheLanguageButtonFlipsTheLanguageAndStoresIt) {
     ShellApp t;
     shell::orvanta_web9& app = t.start();
+    t.harness.advance(0.001);
     t.harness.tap("langBtn");
     EXPECT_EQ(app.lang, 2);
     EXPECT_EQ(t.store().getInt("lang"), 2);
@@ -290,10 +297,11 @@ TEST(Menu, TheLanguageButtonFlipsTheLanguageAndStoresIt) {
 TEST(Menu, TheTableCanBeLeftForTheMenu) {
     ShellApp t;
     shell::orvanta_web9& app = t.start();
+    t.harness.advance(0.001);
     t.harness.tap("singlePlayerBtn");
     t.harness.advance(0.1);
-    t.harness.tap("backBtn");
-    t.harness.tap("leaveBtn");
+    t.harness.pressKey(platform::keys::back);
+    t.harness.tap("_QuitMessageMc.yes");
     EXPECT_EQ(app.current_layout, "Menu");
 }
 

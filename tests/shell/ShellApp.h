@@ -14,6 +14,8 @@ namespace shelltest {
 class ShellApp {
 public:
     explicit ShellApp(int width = 1920, int height = 1080) : harness(width, height) {}
+    // The test services as `options` give them: another device platform, say.
+    explicit ShellApp(platform::TestServiceOptions options) : harness(std::move(options)) {}
     ~ShellApp() {
         if (app) harness.stage().removeChild(app.get());
         app.reset();

@@ -7,11 +7,16 @@
 //   GET  /big            200, 100000 bytes
 //   GET  /xml, /badxml   200, a well-formed and a malformed document
 //   GET  /held           200 "held", sent only once the test calls releaseHeld()
+//   GET  a mounted path  200, the bytes of the file mounted there (a file at its target, a folder's files below it)
 //   anything else        404
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 #include <string>
 #include <thread>
@@ -26,9 +31,17 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
+// Serves `path` at the request target `prefix`: a file at exactly that target, or the files of a folder below a
+// prefix that ends with "/".
+struct Mount {
+    std::string prefix;
+    std::filesystem::path path;
+};
+
 class LocalHttpServer {
 public:
-    LocalHttpServer() : acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+    explicit LocalHttpServer(std::vector<Mount> mounts = {})
+        : mounts_(std::move(mounts)), acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
         port_ = acceptor_.local_endpoint().port();
         accept();
         thread_ = std::thread([this] { io_.run(); });
@@ -71,6 +84,23 @@ private:
         http::response<http::string_body> response;
         LocalHttpServer& server;
 
+        // The bytes of the file mounted at `target`; none outside every mount or for a target with "..".
+        std::optional<std::string> mounted(const std::string& target) const {
+            if (target.find("..") != std::string::npos) return std::nullopt;
+            for (const Mount& mount : server.mounts_) {
+                std::filesystem::path file;
+                if (target == mount.prefix) {
+                    file = mount.path;
+                } else if (mount.prefix.ends_with('/') && target.starts_with(mount.prefix)) {
+                    file = mount.path / target.substr(mount.prefix.size());
+                }
+                if (file.empty() || !std::filesystem::is_regular_file(file)) continue;
+                std::ifstream in(file, std::ios::binary);
+                return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            return std::nullopt;
+        }
+
         void start() {
             auto self = shared_from_this();
             http::async_read(socket, buffer, request, [self](beast::error_code ec, std::size_t) {
@@ -105,6 +135,9 @@ private:
                 server.held_.push_back(shared_from_this());
                 ++server.handled_;
                 return;
+            } else if (auto bytes = request.method() == http::verb::get ? mounted(target) : std::nullopt) {
+                response.set(http::field::content_type, "application/octet-stream");
+                response.body() = std::move(*bytes);
             } else {
                 response.result(http::status::not_found);
                 response.body() = "not found";
@@ -131,6 +164,7 @@ private:
         });
     }
 
+    const std::vector<Mount> mounts_;
     asio::io_context io_;
     tcp::acceptor acceptor_;
     int port_ = 0;

@@ -1,0 +1,124 @@
+#include "rounds/OrvantaRound.h"
+
+#include <string>
+
+#include "platform/core/Trace.h"
+#include "platform/tween/Tweener.h"
+#include "rounds/RoundHost.h"
+#include "rounds/TableRequest.h"
+
+namespace rounds {
+
+OrvantaRound::OrvantaRound(std::vector<connection::SeatRecord> players_, int index_, int trump, int tricks_,
+                           int countLimit_, RoundHost& host)
+    : players(std::move(players_)), index(index_), tricks(tricks_), countLimit(countLimit_), host_(host) {
+    trickRole.setTrickTrump(trump);
+    connection::Start_gsv& gsv = host_.gsv();
+    const int overUnder =
+        gsv.player1_final_call + gsv.player2_final_call + gsv.player3_final_call + gsv.player4_final_call - 13;
+    host_.panels().showOverUnder(std::to_string(overUnder));
+    if (gsv.IsOffline) host_.badges().GetDashIcons();
+}
+
+OrvantaRound::~OrvantaRound() = default;
+
+std::vector<connection::CardView>* OrvantaRound::hand() const {
+    if (index < 0 || index >= static_cast<int>(players.size())) return nullptr;
+    const auto& seat = players[static_cast<std::size_t>(index)];
+    if (!seat || !seat->playerDeck) return nullptr;
+    return &seat->playerDeck->cards;
+}
+
+void OrvantaRound::activateCards() {
+    connection::Start_gsv& gsv = host_.gsv();
+    if (gsv._LOBBY->IamSpectator || gsv.players.empty() || cards_activatedNew) return;
+    std::vector<connection::CardView>* cards = hand();
+    if (!cards) return;
+    cards_activatedNew = true;
+    allowCPU = true;
+    for (const auto& card : *cards) {
+        if (!card) continue;
+        card->setButtonMode(true);
+        std::weak_ptr<velmora::visual::VisualCard> weak = card;
+        cardTaps_ += card->on(platform::events::click, [this, weak](platform::Event&) {
+            if (auto c = weak.lock()) tapped(c);
+        });
+        if (!checkRoles(card)) card->setAlpha(kForbiddenAlpha);
+    }
+    if (!gsv.IsOffline) host_.countdown().StartTimer();
+}
+
+void OrvantaRound::tapped(const connection::CardView& card) {
+    // A tap on the raised card plays it; the raise runs first, as it does for any tap.
+    const bool wasRaised = armed_.lock() == card;
+    selectedUp(card);
+    if (wasRaised && cards_activatedNew && armed_.lock() == card) selectedCard(card);
+}
+
+void OrvantaRound::selectedUp(const connection::CardView& card) {
+    ResetPlaces();
+    if (!card || !checkRoles(card)) return;
+    host_.tweens().to(card, kMoveSeconds, {.y = kRaisedY});
+    armed_ = card;
+    if (host_.panels().OneTouchPLay()) selectedCard(card);
+}
+
+void OrvantaRound::selectedCard(const connection::CardView& card) {
+    if (!cards_activatedNew || !card) {
+        platform::debugTrace(kTraceArea, "selectedCard: the hand is not active; no card is played");
+        return;
+    }
+    connection::Start_gsv& gsv = host_.gsv();
+    allowCPU = false;
+    if (!gsv.IsOffline) host_.countdown().stopTimer();
+    if (!checkRoles(card)) return;
+    deActivateCards();
+    players[static_cast<std::size_t>(index)]->removeCard(card);
+    if (gsv.IsOffline) {
+        if (OfflineEngine* engine = host_.offlineEngine())
+            engine->send_player_card_to_server(index, card);
+        else
+            platform::debugTrace(kTraceArea, "selectedCard: no offline engine takes the card");
+        return;
+    }
+    if (TrickPlay* trick = host_.trickPlay())
+        trick->send_player_card_to_server(index, card);
+    else
+        platform::debugTrace(kTraceArea, "selectedCard: no trick play sends the card");
+}
+
+void OrvantaRound::ResetPlaces() {
+    armed_.reset();
+    std::vector<connection::CardView>* cards = hand();
+    if (!cards) return;
+    for (const auto& card : *cards)
+        if (card) host_.tweens().to(card, kMoveSeconds, {.y = 0});
+}
+
+void OrvantaRound::deActivateCards() {
+    cards_activatedNew = false;
+    allowCPU = false;
+    armed_.reset();
+    cardTaps_.clear();
+    std::vector<connection::CardView>* cards = hand();
+    if (!cards) return;
+    for (const auto& card : *cards) {
+        if (!card) continue;
+        card->setButtonMode(false);
+        card->setAlpha(1);
+    }
+}
+
+bool OrvantaRound::checkRoles(const connection::CardView& card) {
+    connection::Start_gsv& gsv = host_.gsv();
+    if (gsv.trick_count == 0) {
+        if (!card) return false;
+        gsv.trick_suit = card->card().suit;
+        suit = gsv.trick_suit;
+        trickRole.setTrickSuit(suit);
+        return true;
+    }
+    return TrickRole::validateCard(card, index, players, gsv.trick_suit);
+}
+
+}  // namespace rounds

@@ -1,0 +1,161 @@
+#include "shell/WebServices.h"
+
+#include <charconv>
+
+#include "platform/core/Trace.h"
+#include "platform/net/Url.h"
+
+namespace shell {
+
+namespace {
+
+void trace(std::string_view message) {
+    platform::debugTrace("webservices", message);
+}
+
+// A server address that paths can follow: an http(s) address without query or fragment, without a trailing "/".
+// Anything else gives an empty base, so that every request to it is refused by the HTTP client.
+std::string serverBase(std::string_view setting, std::string_view which) {
+    std::string base(setting);
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    const auto url = platform::parseWebUrl(base);
+    if (!url || url->target.find_first_of("?#") != std::string::npos) {
+        trace(std::string(which) + " \"" + platform::redactedUrl(setting) +
+              "\" is not an http(s) server address; its requests are refused");
+        return {};
+    }
+    return base;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// A whole decimal number, optionally signed, with nothing else but surrounding white space.
+std::optional<int> wholeNumber(std::string_view text) {
+    text = trimmed(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+WebServices::WebServices(platform::HttpClient& http, const platform::AppSettings& settings)
+    : http_(http),
+      webServer_(serverBase(settings.webServer, "the web server")),
+      mailServer_(serverBase(settings.mailServer, "the mail server")) {}
+
+WebServices::WebServices(const platform::Services& services) : WebServices(services.http(), services.settings()) {}
+
+bool WebServices::cancel(platform::HttpRequestId id) {
+    return http_.cancel(id);
+}
+
+platform::HttpCallbacks WebServices::completionOnly(Done onSent, Failed onFailure) {
+    platform::HttpCallbacks callbacks;
+    callbacks.onReply = [onSent = std::move(onSent)](const platform::HttpReply&) {
+        platform::runHandler("webservices", onSent);
+    };
+    callbacks.onFailure = std::move(onFailure);
+    return callbacks;
+}
+
+platform::HttpRequestId WebServices::getGameSetting(platform::Owner owner,
+                                                    std::function<void(const platform::XmlDocument&)> onDocument,
+                                                    Failed onFailure) {
+    return http_.get(webAddress(kGameSettingPath), {}, std::move(owner),
+                     platform::expectXml(std::move(onDocument), std::move(onFailure)));
+}
+
+std::optional<PlayerRecord> WebServices::readPlayer(const platform::XmlDocument& document, std::string& error) {
+    const pugi::xml_node root = document.root();
+    auto text = [&](const char* key) -> std::optional<std::string> {
+        const pugi::xml_node node = root.child(key);
+        if (!node) return std::nullopt;
+        return std::string(node.text().get());
+    };
+    const auto username = text("username");
+    const auto id = text("id");
+    const auto gold = text("gold");
+    const auto star = text("star");
+    if (!username || !id || !gold || !star) {
+        error = "the player record lacks one of \"username\", \"id\", \"gold\" and \"star\"";
+        return std::nullopt;
+    }
+    const std::string accountId(trimmed(*id));
+    if (accountId.empty()) {
+        error = "the player record has an empty \"id\"";
+        return std::nullopt;
+    }
+    const auto goldValue = wholeNumber(*gold);
+    const auto starValue = wholeNumber(*star);
+    if (!goldValue || !starValue) {
+        error = "the player record's \"gold\" or \"star\" is not a whole number";
+        return std::nullopt;
+    }
+    return PlayerRecord{
+        .username = *username, .id = accountId, .gold = *goldValue, .star = *starValue, .document = document};
+}
+
+platform::HttpRequestId WebServices::getPlayer(const PlayerQuery& query, platform::Owner owner,
+                                               std::function<void(const PlayerRecord&)> onPlayer, Failed onFailure) {
+    platform::HttpRequest request;
+    request.method = platform::HttpMethod::Post;
+    request.url = webAddress(kGetPlayerPath);
+    request.query = {{"fid", query.fid},
+                     {"username", query.username},
+                     {"device_token", query.device_token},
+                     {"device_type", query.device_type}};
+    if (!query.accessToken.empty()) {
+        request.form = {{std::string(kAccessTokenKey), query.accessToken}};
+        const std::string encoded = platform::encodePairs(request.form);
+        request.body.assign(encoded.begin(), encoded.end());
+        request.contentType = std::string(platform::HttpClient::kFormType);
+    }
+    auto onDocument = [onPlayer = std::move(onPlayer), onFailure](const platform::XmlDocument& document) {
+        std::string error;
+        auto record = readPlayer(document, error);
+        if (!record) {
+            trace("player record refused: " + error);
+            platform::runHandler("webservices", onFailure,
+                                 platform::HttpFailure{platform::HttpFailureKind::Malformed, 200, error, {}});
+            return;
+        }
+        platform::runHandler("webservices", onPlayer, *record);
+    };
+    return http_.send(std::move(request), std::move(owner),
+                      platform::expectXml(std::move(onDocument), std::move(onFailure)));
+}
+
+platform::HttpRequestId WebServices::invite(const std::string& sender, const std::string& reciever,
+                                            const std::string& tableid, platform::Owner owner, Done onSent,
+                                            Failed onFailure) {
+    return http_.get(webAddress(kInvitePath), {{"sender", sender}, {"reciever", reciever}, {"tableid", tableid}},
+                     std::move(owner), completionOnly(std::move(onSent), std::move(onFailure)));
+}
+
+platform::HttpRequestId WebServices::uploadShare(const std::string& player, std::vector<std::uint8_t> jpeg,
+                                                 platform::Owner owner, Done onSent, Failed onFailure) {
+    platform::HttpRequest request;
+    request.method = platform::HttpMethod::Post;
+    request.url = webAddress(kUploadPath);
+    request.query = {{"player", player}};
+    request.body = std::move(jpeg);
+    request.contentType = std::string(kJpegType);
+    return http_.send(std::move(request), std::move(owner), completionOnly(std::move(onSent), std::move(onFailure)));
+}
+
+platform::HttpRequestId WebServices::sendMail(const std::string& to, const std::string& subject,
+                                              const std::string& message, platform::Owner owner, Done onSent,
+                                              Failed onFailure) {
+    return http_.get(mailAddress(kMailPath), {{"to", to}, {"subject", subject}, {"message", message}}, std::move(owner),
+                     completionOnly(std::move(onSent), std::move(onFailure)));
+}
+
+}  // namespace shell
