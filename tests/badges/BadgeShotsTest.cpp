@@ -17,10 +17,7 @@
 
 #include "BadgeFixture.h"
 #include "platform/display/TextField.h"
-#include "platform/sdl/FontLibrary.h"
-#include "platform/sdl/Renderer.h"
-#include "platform/sdl/ScreenCapture.h"
-#include "platform/sdl/TtfTextEngine.h"
+#include "support/OffscreenTarget.h"
 
 namespace {
 
@@ -30,59 +27,10 @@ using badges_test::RecordingActions;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-struct Pixel {
-    int r = 0, g = 0, b = 0;
-};
+using Pixel = support::Rgba;
 constexpr Pixel kGold{0xE8, 0xB9, 0x23};
 constexpr Pixel kPassGrey{0x6E, 0x6E, 0x6E};
 constexpr Pixel kBadgeGreen{0x1E, 0x6A, 0x40};
-
-// The backend's renderer drawing into a plain surface, with its fonts installed for text layout.
-class Offscreen {
-public:
-    Offscreen() {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (surface_) renderer_ = std::make_unique<platform::Renderer>(&text_);
-        platform::TextEngine::install(&text_);
-    }
-    ~Offscreen() {
-        platform::TextEngine::install(nullptr);
-        renderer_.reset();
-        if (surface_) SDL_FreeSurface(surface_);
-    }
-    bool ok() const { return renderer_ != nullptr; }
-    void draw(const platform::DisplayObject& root) { renderer_->draw(root, surface_, 0x000000); }
-    Pixel at(int x, int y) const {
-        const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
-        const std::uint32_t v = reinterpret_cast<const std::uint32_t*>(row)[x];
-        return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
-    }
-    // Pixels close to a colour whose distance from (cx, cy) lies between r0 and r1.
-    int countInRing(double cx, double cy, double r0, double r1, Pixel c, int tolerance = 60) const {
-        int n = 0;
-        for (int y = static_cast<int>(cy - r1); y <= static_cast<int>(cy + r1); ++y)
-            for (int x = static_cast<int>(cx - r1); x <= static_cast<int>(cx + r1); ++x) {
-                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
-                const double d = std::hypot(x - cx, y - cy);
-                if (d < r0 || d > r1) continue;
-                const Pixel p = at(x, y);
-                if (std::abs(p.r - c.r) + std::abs(p.g - c.g) + std::abs(p.b - c.b) <= tolerance) ++n;
-            }
-        return n;
-    }
-    void save(const std::string& name) {
-        const char* dir = std::getenv("ORVANTA_SHOTS_DIR");
-        if (!dir) return;
-        if (auto pixels = platform::captureSurface(surface_))
-            platform::savePng(*pixels, std::filesystem::path(dir) / name);
-    }
-
-private:
-    platform::FontLibrary fonts_;
-    platform::TtfTextEngine text_{fonts_};
-    SDL_Surface* surface_ = nullptr;
-    std::unique_ptr<platform::Renderer> renderer_;
-};
 
 constexpr std::string_view kStandInPanel = R"({
   "shot_seat_panel": {
@@ -236,7 +184,7 @@ protected:
         return std::string(GetParam() == PanelArt::Table ? "badges-table-" : "badges-stand-in-") + scene + ".png";
     }
 
-    Offscreen screen;
+    support::OffscreenTarget screen{kWidth, kHeight, support::TextLayout::Fonts};
     support::Harness harness;
     NoTableApp app;
     connection::Start_gsv gsv{harness.tweens(), app, 3};
@@ -250,7 +198,7 @@ protected:
 TEST_P(BadgeShotsTest, TheAuctionShowsBidsAPassAndADash) {
     playAuction();
     screen.draw(*table);
-    screen.save(shot("auction"));
+    screen.saveShot(shot("auction"));
 
     EXPECT_GT(inDisc(0, kGold), 1500) << "the Dash seat's zero sits in a gold circle";
     EXPECT_GT(inDisc(2, kPassGrey), 600) << "the pass badge is grey";
@@ -263,7 +211,7 @@ TEST_P(BadgeShotsTest, TheAuctionShowsBidsAPassAndADash) {
 TEST_P(BadgeShotsTest, TheCallsShowTheWinnersTrumpAndTheWithRing) {
     playCalls();
     screen.draw(*table);
-    screen.save(shot("calls"));
+    screen.saveShot(shot("calls"));
 
     EXPECT_GT(goldRing(1), 250) << "player 2 is With the bid winner";
     EXPECT_LT(goldRing(3), 60) << "the winner wears no ring";
@@ -274,7 +222,7 @@ TEST_P(BadgeShotsTest, TheWordsReadInArabic) {
     panels->lang = 2;
     playCalls();
     screen.draw(*table);
-    screen.save(shot("calls-ar"));
+    screen.saveShot(shot("calls-ar"));
     EXPECT_GT(goldRing(1), 250);
 }
 

@@ -15,11 +15,8 @@
 #include "cards/visual/PlayerDeck.h"
 #include "cards/visual/TableDeck.h"
 #include "cards/visual/VisualCard.h"
-#include "platform/sdl/FontLibrary.h"
-#include "platform/sdl/Renderer.h"
-#include "platform/sdl/ScreenCapture.h"
-#include "platform/sdl/TtfTextEngine.h"
 #include "support/Harness.h"
+#include "support/OffscreenTarget.h"
 
 namespace {
 
@@ -35,52 +32,9 @@ constexpr int kStripTop = 680;
 constexpr int kStripLeft = (kSceneWidth - 1005) / 2;
 constexpr int kSceneHeight = kStripTop + 357 + 20;
 
-struct Pixel {
-    int r = 0, g = 0, b = 0;
-};
-
-// The backend's renderer drawing into a plain surface, with its fonts installed for text layout.
-class Offscreen {
-public:
-    Offscreen(int width, int height) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (surface_) renderer_ = std::make_unique<platform::Renderer>(&text_);
-        platform::TextEngine::install(&text_);
-    }
-    ~Offscreen() {
-        platform::TextEngine::install(nullptr);
-        renderer_.reset();
-        if (surface_) SDL_FreeSurface(surface_);
-    }
-    bool ok() const { return renderer_ != nullptr; }
-    void draw(const platform::DisplayObject& root, platform::Rgb background) {
-        renderer_->draw(root, surface_, background);
-    }
-    Pixel at(int x, int y) const {
-        const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
-        const std::uint32_t v = reinterpret_cast<const std::uint32_t*>(row)[x];
-        return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
-    }
-    // Pixels in a box close to a colour.
-    int count(int x0, int y0, int w, int h, Pixel c, int tolerance = 40) const {
-        int n = 0;
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) {
-                const Pixel p = at(x, y);
-                if (std::abs(p.r - c.r) + std::abs(p.g - c.g) + std::abs(p.b - c.b) <= tolerance) ++n;
-            }
-        return n;
-    }
-    void save(const std::filesystem::path& file) {
-        if (auto pixels = platform::captureSurface(surface_)) platform::savePng(*pixels, file);
-    }
-
-private:
-    platform::FontLibrary fonts_;
-    platform::TtfTextEngine text_{fonts_};
-    SDL_Surface* surface_ = nullptr;
-    std::unique_ptr<platform::Renderer> renderer_;
-};
+using Pixel = support::Rgba;
+using support::OffscreenTarget;
+using support::TextLayout;
 
 constexpr Pixel kRed{0xD3, 0x2F, 0x2F};
 constexpr Pixel kBlack{0x1B, 0x1B, 0x1B};
@@ -131,7 +85,7 @@ protected:
         harness.advance(1);
     }
 
-    Offscreen screen{kSceneWidth, kSceneHeight};
+    OffscreenTarget screen{kSceneWidth, kSceneHeight, TextLayout::Fonts};
     support::Harness harness;
     CardMotion::Scope motion{harness.tweens()};
     std::shared_ptr<platform::Container> felt = std::make_shared<platform::Container>();
@@ -144,8 +98,7 @@ protected:
 TEST_F(CardPicturesTest, HandAndTrickShowTheirFacesInTheirColours) {
     layOut();
     screen.draw(*felt, 0x000000);
-    if (const char* dir = std::getenv("ORVANTA_SHOTS_DIR"))
-        screen.save(std::filesystem::path(dir) / "cards-hand-and-trick.png");
+    screen.saveShot("cards-hand-and-trick.png");
 
     // The hand reads from the two of Clubs on the left; every card's corner index lies in its visible 60 units.
     const int handTop = kStripTop;
@@ -173,11 +126,9 @@ TEST_F(CardPicturesTest, TheHandStillReadsAtAPhonesScale) {
     layOut();
     // A 1280 x 720 screen shows the design at two thirds; a small phone at about a half.
     felt->setScale(0.5);
-    Offscreen small{kSceneWidth / 2, kSceneHeight / 2};
+    OffscreenTarget small{kSceneWidth / 2, kSceneHeight / 2, TextLayout::Fonts};
     small.draw(*felt, 0x000000);
-    if (const char* dir = std::getenv("ORVANTA_SHOTS_DIR")) {
-        small.save(std::filesystem::path(dir) / "cards-hand-and-trick-half.png");
-    }
+    small.saveShot("cards-hand-and-trick-half.png");
     for (int i = 0; i < 13; ++i) {
         const int left = (kStripLeft + static_cast<int>(PlayerDeck::rowX(i, 13))) / 2;
         const Card card = hand.cards[static_cast<std::size_t>(i)]->card();
