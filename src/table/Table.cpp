@@ -10,6 +10,7 @@
 //   [SECTION] Overlays and switches
 //   [SECTION] Chat
 //   [SECTION] What the shared state and the badges reach
+//   [SECTION] What the round's controllers reach
 
 #include "table/Table.h"
 
@@ -22,6 +23,7 @@
 #include "platform/core/Trace.h"
 #include "platform/library/Library.h"
 #include "platform/storage/Documents.h"
+#include "rounds/Rounds.h"
 #include "shell/PictureHolder.h"
 #include "shell/PictureHolders.h"
 #include "shell/orvanta_web9.h"
@@ -85,20 +87,60 @@ std::shared_ptr<platform::TextField> nameField(std::string name) {
 
 }  // namespace
 
-// What a "Call" reply sets going beyond the badges.
-// FIXME: the local player's call panel and trick play come with the round controllers; until then only the tricks
-// texts are kept.
+// What a "Call" reply sets going beyond the badges: the tricks texts here, the rest through the round being
+// played; a reply with no round to reach changes nothing but a trace.
 class Table::RoundActions : public badges::CallActions {
 public:
     explicit RoundActions(Table& table) : table_(table) {}
     void UpdateTricksText(int p1, int p2, int p3, int p4) override { table_._TRICKS->UpdateTricksText(p1, p2, p3, p4); }
-    void play_call() override { platform::debugTrace(kArea, "play_call: the round controllers are not built yet"); }
-    void startOrvantaRound(int, int, int, int) override {
-        platform::debugTrace(kArea, "startOrvantaRound: the round controllers are not built yet");
+    void play_call() override {
+        if (auto* round = roundFor("play_call")) round->play_call();
+    }
+    void startOrvantaRound(int index, int trump, int tricks, int countLimit) override {
+        if (auto* round = roundFor("startOrvantaRound")) round->startOrvantaRound(index, trump, tricks, countLimit);
     }
     void activateCards() override {
-        platform::debugTrace(kArea, "activateCards: the round controllers are not built yet");
+        if (auto* round = roundFor("activateCards")) round->activateCards();
     }
+
+private:
+    static rounds::Rounds* roundFor(const char* operation) {
+        rounds::Rounds* round = Table::currentRounds();
+        if (!round) platform::debugTrace(kArea, std::string(operation) + ": no round is being played");
+        return round;
+    }
+
+    Table& table_;
+};
+
+// The panels' side of the round host, over the table's own panels and switches.
+class Table::RoundPanels : public rounds::PhasePanels {
+public:
+    explicit RoundPanels(Table& table) : table_(table) {}
+    platform::Container* bidPanelContent() override { return table_.bidPanelContent(); }
+    void activate_bid(bool show) override { table_.activate_bid(show); }
+    void activate_dash_call(bool show) override { table_.activate_dash_call(show); }
+    void showOverUnder(std::optional<std::string> text) override { table_.showOverUnder(std::move(text)); }
+    void resetTurnClock() override { table_.resetTurnClock(); }
+    bool OneTouchPLay() const override { return table_.OneTouchPLay; }
+    void TurnOffGlow() override { table_.TurnOffGlow(); }
+    void closeStartVote() override { table_.closeStartVote(); }
+    void check_player2() override { table_._ARRANGE->check_player2(); }
+
+private:
+    Table& table_;
+};
+
+// The turn countdown's settings live in the table's Computer object.
+// FIXME: the countdown itself (its ticks and its expiry) comes with online trick play; starting and stopping it
+// only trace until then.
+class Table::RoundCountdown : public rounds::TurnCountdown {
+public:
+    explicit RoundCountdown(Table& table) : table_(table) {}
+    void StartTimer() override { platform::debugTrace(kArea, "StartTimer: the turn countdown is not built yet"); }
+    void stopTimer() override { table_.resetTurnClock(); }
+    void setChosenTime(int seconds) override { table_._Computer->ChosenTime = seconds; }
+    void setAutoPlay(bool on) override { table_._Computer->AutoPlay = on; }
 
 private:
     Table& table_;
@@ -108,7 +150,7 @@ shell::orvanta_web9& Table::app() {
     return *shell::orvanta_web9::_orvanta;
 }
 
-platform::Tweener& Table::tweens() const {
+platform::Tweener& Table::tweens() {
     return app().services().tweens();
 }
 
@@ -157,6 +199,9 @@ Table::Table(double width, double height, double scale)
         gsv, *this,
         [] { return shell::orvanta_web9::_orvanta ? shell::orvanta_web9::_orvanta->gameClient() : nullptr; },
         *roundActions_);
+    badgeDrawings_ = std::make_unique<rounds::BadgeDrawings>(*badges_);
+    roundPanels_ = std::make_unique<RoundPanels>(*this);
+    roundCountdown_ = std::make_unique<RoundCountdown>(*this);
     _DASH = &badges_->_DASH;
     _BID = &badges_->_BID;
     _CALL = &badges_->_CALL;
@@ -182,6 +227,7 @@ Table::Table(double width, double height, double scale)
 }
 
 Table::~Table() {
+    endRoundsOnThis();
     // The chat's native input goes with the screen; the banner's pending hide and its tweens die with their owner.
     if (chatInputBox) chatInputBox->setVisible(false);
 }
@@ -295,7 +341,7 @@ void Table::create() {
     // the document (internetConnection false) it stays on its own art, as it does now.
 
     // Seat panels, at the bottom of the screen.
-    for (SeatPanel* panel : panels()) addChild(panel->shared_from_this());
+    for (SeatPanel* panel : seatPanels()) addChild(panel->shared_from_this());
     for (SeatPanel* panel : {panel1.get(), panel2.get(), panel3.get()}) {
         if (auto* friendIcon = childAt<platform::MovieClip>(panel, "avatar_chat")) {
             friendIcon->gotoAndStop(2);
@@ -348,7 +394,7 @@ void Table::create() {
     _QuitMessageMc->setVisible(false);
 
     // The game's own wiring of the panels.
-    for (SeatPanel* panel : panels()) {
+    for (SeatPanel* panel : seatPanels()) {
         if (auto* avatar = panel->avatar()) {
             if (offline)
                 avatar->showCharacter(1);
@@ -443,7 +489,7 @@ void Table::wireOnline() {
     if (auto autoPlay = panel0->getChildByName("autoPlayBtn"))
         ownPanelTaps_ += autoPlay->on(platform::events::click, [this](platform::Event&) { ActivatingAutoPlay(); });
     if (auto autoStart = panel0->getChildByName("autoStartBtn"))
-        ownPanelTaps_ += autoStart->on(platform::events::click, [this](platform::Event&) { StartUnFullGame(); });
+        startVoteTap_ = autoStart->on(platform::events::click, [this](platform::Event&) { StartUnFullGame(); });
 }
 
 // [SECTION] Release
@@ -451,12 +497,16 @@ void Table::wireOnline() {
 void Table::destroy() {
     // The auto-play and vote buttons and the seat pictures stop answering; every other tap goes with the screen.
     ownPanelTaps_.clear();
+    startVoteTap_.disconnect();
+    dashTaps_.clear();
+    // The round's controllers reach this screen; the round ends with it.
+    endRoundsOnThis();
     // FIXME: the banner's rotation stops here once it is built.
 }
 
 // [SECTION] Seat panels and names
 
-std::array<SeatPanel*, 4> Table::panels() const {
+std::array<SeatPanel*, 4> Table::seatPanels() const {
     return {panel0.get(), panel1.get(), panel2.get(), panel3.get()};
 }
 
@@ -474,7 +524,7 @@ void Table::PreparePanelNames() {
     ArabicFormatPanel = panelNameFormat("01_arabic");
     EnglishFormatPanel = panelNameFormat("01_english");
     const auto fields = nameFields();
-    const auto seats = panels();
+    const auto seats = seatPanels();
     for (std::size_t k = 0; k < 4; ++k) {
         SeatPanel& panel = *seats[k];
         platform::TextField& field = *fields[k];
@@ -524,7 +574,7 @@ void Table::CheckNameTypeFill(const std::string& name, int panel) {
     field.setRightToLeft(arabic);
     field.setText(name);
     // The text sits in the middle of the field's height.
-    if (auto* place = panels()[static_cast<std::size_t>(panel)]->playerName())
+    if (auto* place = seatPanels()[static_cast<std::size_t>(panel)]->playerName())
         field.setY(place->y() + (kNameFieldHeight - field.textHeight()) / 2);
 }
 
@@ -535,7 +585,7 @@ void Table::ClearPanelsNamesText() {
 void Table::HandleChosenAvatar() {
     shell::orvanta_web9& application = app();
     const OfflineFaces faces = offlineFacesFor(application.ChosenAvatar);
-    const auto seats = panels();
+    const auto seats = seatPanels();
     for (std::size_t k = 0; k < 4; ++k) {
         const int frame = faces.frames[k];
         if (auto* avatar = seats[k]->avatar()) avatar->showCharacter(frame);
@@ -681,11 +731,29 @@ void Table::activate_dash_call(bool show) {
         if (DashActivated) return;
         DashActivated = true;
         panel_dash_call_mc->setVisible(true);
-        // FIXME: the answers are bound to the round's Dash controller once the round controllers are built.
+        dashTaps_.clear();
+        // The answers reach whatever Dash controller the round holds at the time of the tap.
+        auto bind = [this](std::string_view path, void (rounds::DashRound::*answer)()) {
+            auto* button = childAt(panel_dash_call_mc.get(), path);
+            if (!button) {
+                platform::debugTrace(kArea, "activate_dash_call: the Dash panel has no " + std::string(path));
+                return;
+            }
+            dashTaps_ += button->on(platform::events::click, [answer](platform::Event&) {
+                rounds::Rounds* round = currentRounds();
+                if (round && round->dash)
+                    ((*round->dash).*answer)();
+                else
+                    platform::debugTrace(kArea, "a Dash answer with no Dash controller to take it");
+            });
+        };
+        bind("panel_content.yes", &rounds::DashRound::dashClicked);
+        bind("panel_content.no", &rounds::DashRound::noDashClicked);
         return;
     }
     DashActivated = false;
     panel_dash_call_mc->setVisible(false);
+    dashTaps_.clear();
 }
 
 void Table::activate_bid(bool show) {
@@ -698,7 +766,7 @@ void Table::activate_bid(bool show) {
         return;
     }
     panel_bid_mc->setVisible(false);
-    // FIXME: the bid controller's handlers are taken off the buttons once the round controllers are built.
+    if (rounds::Rounds* round = currentRounds(); round && round->bidRound) round->bidRound->clearPanelActions();
 }
 
 void Table::enableOneTouchPlay() {
@@ -824,7 +892,7 @@ void Table::poseInputNativeTxt(double scale) {
 
 platform::Container* Table::seatPanel(int panel) {
     if (panel < 0 || panel > 3) return nullptr;
-    return panels()[static_cast<std::size_t>(panel)];
+    return seatPanels()[static_cast<std::size_t>(panel)];
 }
 
 void Table::resetTricksWon() {
@@ -844,6 +912,70 @@ void Table::clearTableCardLists() {
 
 int Table::language() const {
     return app().lang;
+}
+
+// [SECTION] What the round's controllers reach
+
+rounds::Rounds* Table::currentRounds() {
+    auto* application = shell::orvanta_web9::_orvanta;
+    return application ? application->rounds.get() : nullptr;
+}
+
+void Table::endRoundsOnThis() {
+    auto* application = shell::orvanta_web9::_orvanta;
+    if (!application || !application->rounds) return;
+    // A round begun on another table screen already on display is that screen's; any other round was built over
+    // this one (the only screen a round plays on).
+    auto* shown = dynamic_cast<rounds::RoundHost*>(application->screensInterface.get());
+    if (shown && shown != this) return;
+    application->rounds.reset();
+}
+
+connection::Start_gsv& Table::gsv() {
+    return *app().gsv_class;
+}
+
+rounds::PhasePanels& Table::panels() {
+    return *roundPanels_;
+}
+
+rounds::TurnCountdown& Table::countdown() {
+    return *roundCountdown_;
+}
+
+rounds::OfflineEngine* Table::offlineEngine() {
+    return _OFFLINEGame.get();
+}
+
+platform::gsv::Client* Table::gameClient() {
+    return app().gameClient();
+}
+
+platform::Container* Table::bidPanelContent() {
+    return panel_bid_mc ? panel_bid_mc->content() : nullptr;
+}
+
+void Table::showOverUnder(std::optional<std::string> text) {
+    if (!text || text->empty()) {
+        btn_overUnder->setVisible(false);
+        return;
+    }
+    if (auto* ouText = childAt<platform::TextField>(btn_overUnder.get(), "icon.txt")) ouText->setText(*text);
+    btn_overUnder->setVisible(true);
+}
+
+void Table::resetTurnClock() {
+    if (auto* clock = childAt<platform::MovieClip>(panel0.get(), "player_image.timer_human")) clock->gotoAndStop(1);
+}
+
+void Table::TurnOffGlow() {
+    for (SeatPanel* panel : seatPanels())
+        if (auto* picture = panel->playerImage()) picture->setFilters({});
+    if (auto autoPlay = panel0->getChildByName("autoPlayBtn")) autoPlay->setFilters({});
+}
+
+void Table::closeStartVote() {
+    startVoteTap_.disconnect();
 }
 
 }  // namespace table

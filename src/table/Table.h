@@ -34,6 +34,8 @@
 #include "platform/display/TextField.h"
 #include "platform/native/TextInput.h"
 #include "platform/tween/Tweener.h"
+#include "rounds/BadgeDrawings.h"
+#include "rounds/RoundHost.h"
 #include "shell/Interface.h"
 #include "social/TableSocial.h"
 #include "table/SeatPanel.h"
@@ -52,6 +54,9 @@ struct TableBadges;
 namespace offline {
 class StartGame;
 }
+namespace rounds {
+class Rounds;
+}
 namespace shell {
 class orvanta_web9;
 class PictureHolder;
@@ -61,7 +66,10 @@ namespace table {
 
 class Quit;
 
-class Table : public shell::Interface, public connection::TableParts, public badges::SeatPanels {
+class Table : public shell::Interface,
+              public connection::TableParts,
+              public badges::SeatPanels,
+              public rounds::RoundHost {
 public:
     // Made by the screen switch with the device's width and height and the app's scale factor.
     Table(double width, double height, double scale);
@@ -105,7 +113,8 @@ public:
     void LastTrickClicked();
     void BolaEndMcActivated();
     void updateScoreSheetScroll();
-    // true shows the Dash question, false hides it; the same for the bid panel.
+    // true shows the Dash question once, its yes and no bound to the round's Dash controller; false hides and
+    // unbinds it. The bid panel likewise; hiding it takes the round's bid controller's tap actions off.
     void activate_dash_call(bool show);
     void activate_bid(bool show);
     // Switches one-touch card play; the own panel's speed button shows the state.
@@ -141,6 +150,28 @@ public:
     void destroyOfflineGame() override;
     void clearTableCardLists() override;
     int language() const override;
+
+    // [SECTION] What the round's controllers reach (the app object's `rounds`, built over this screen)
+    // The panels' side is a part of its own (RoundPanels), since the public OneTouchPLay switch keeps its name.
+    connection::Start_gsv& gsv() override;
+    platform::Tweener& tweens() override;
+    rounds::PhasePanels& panels() override;
+    rounds::RoundBadges& badges() override { return *badgeDrawings_; }
+    rounds::TurnCountdown& countdown() override;
+    rounds::OfflineEngine* offlineEngine() override;
+    // FIXME: null until online trick play hands cards over.
+    rounds::TrickPlay* trickPlay() override { return nullptr; }
+    platform::gsv::Client* gameClient() override;
+    // The bid panel's controls; null while the panel has no content.
+    platform::Container* bidPanelContent();
+    // The over/under button with `text`, or hidden when empty.
+    void showOverUnder(std::optional<std::string> text);
+    // The own turn clock back to its first frame.
+    void resetTurnClock();
+    // The glow off the seat pictures and the auto-play button.
+    void TurnOffGlow();
+    // The start-with-computers vote stops answering taps; its look stays.
+    void closeStartVote();
 
     // [SECTION] Table objects (each lives exactly as long as the screen)
     std::unique_ptr<offline::StartGame> _OFFLINEGame;
@@ -233,7 +264,7 @@ private:
     std::shared_ptr<platform::MovieClip> make(std::string_view className, std::string name);
     template <typename T>
     std::shared_ptr<T> makeAs(std::string_view className, std::string name);
-    std::array<SeatPanel*, 4> panels() const;
+    std::array<SeatPanel*, 4> seatPanels() const;
     std::array<platform::TextField*, 4> nameFields() const;
     void applyLayout(const TableLayout& layout);
     void placeNameFieldsOfScoreSheet();
@@ -241,17 +272,28 @@ private:
     void hideChatNotify();
     void leaveTable();
     bool isOffline() const;
-    platform::Tweener& tweens() const;
+
+    // The round controller of the app object, if a round is being played.
+    static rounds::Rounds* currentRounds();
+    // Ends the app's round when it was built over this screen, so that none outlives it.
+    void endRoundsOnThis();
 
     std::unique_ptr<badges::TableBadges> badges_;
     class RoundActions;
     std::unique_ptr<RoundActions> roundActions_;
+    class RoundPanels;
+    std::unique_ptr<RoundPanels> roundPanels_;
+    class RoundCountdown;
+    std::unique_ptr<RoundCountdown> roundCountdown_;
+    std::unique_ptr<rounds::BadgeDrawings> badgeDrawings_;
     NaturalSize bolaEndSize_, quitBoxSize_;
     std::array<NaturalSize, 4> settingsLabelSizes_{};
     ArtSizes art_;
     platform::TweenId chatNotifyHide_ = 0;
     platform::Connections taps_;
     platform::Connections ownPanelTaps_;
+    platform::Connection startVoteTap_;
+    platform::Connections dashTaps_;
     platform::Connections quitTaps_;
     platform::Connections settingsTaps_;
     platform::Lifetime lifetime_;

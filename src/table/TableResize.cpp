@@ -70,7 +70,7 @@ void Table::applyLayout(const TableLayout& l) {
     place(container_cards.get(), l.container_cards);
     place(container_ad.get(), l.container_ad);
     const std::array<const Box*, 4> seatBoxes{&l.panel0, &l.panel1, &l.panel2, &l.panel3};
-    const auto seats = panels();
+    const auto seats = seatPanels();
     for (std::size_t k = 0; k < 4; ++k) {
         seats[k]->setSize(seatBoxes[k]->width, seatBoxes[k]->height);
         seats[k]->setPosition(seatBoxes[k]->x, seatBoxes[k]->y);
