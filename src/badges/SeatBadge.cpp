@@ -6,6 +6,7 @@
 #include "platform/core/Trace.h"
 #include "platform/display/Container.h"
 #include "platform/display/MovieClip.h"
+#include "platform/library/LanguageFrames.h"
 
 namespace badges {
 
@@ -15,15 +16,6 @@ constexpr std::string_view kTrace = "badges";
 
 void trace(int panel, std::string_view what) {
     platform::debugTrace(kTrace, "panel " + std::to_string(panel) + ": " + std::string(what));
-}
-
-// A word clip holds, on each frame, a clip with the word in both languages; only the frame on display is reached,
-// so the language is set again every time the word changes.
-void showLanguage(platform::DisplayObject& root, int lang) {
-    if (auto* clip = dynamic_cast<platform::MovieClip*>(&root); clip && clip->frameOfLabel("ar"))
-        clip->gotoAndStop(lang == 2 ? "ar" : "en");
-    if (auto* container = dynamic_cast<platform::Container*>(&root))
-        for (const auto& child : container->children()) showLanguage(*child, lang);
 }
 
 }  // namespace
@@ -187,7 +179,10 @@ void SeatBadge::setWord(std::string_view label) {
         return;
     }
     word_->gotoAndStop(label);
-    showLanguage(*word_, panels_.language());
+    // A word clip holds, on each frame, a clip with the word in both languages; only the frame on display is
+    // reached, so the language is set again every time the word changes.
+    platform::showLanguageFrames(*word_,
+                                 panels_.language() == 2 ? platform::Language::Arabic : platform::Language::English);
 }
 
 void SeatBadge::setShown(platform::DisplayObject* part, Show show, std::string_view name) {

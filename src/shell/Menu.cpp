@@ -14,6 +14,7 @@
 #include <exception>
 
 #include "platform/core/Trace.h"
+#include "platform/library/LanguageFrames.h"
 #include "platform/native/UrlOpener.h"
 #include "platform/net/Url.h"
 #include "shell/PictureHolder.h"
@@ -85,15 +86,6 @@ bool isWebAddress(std::string_view address) {
 
 orvanta_web9& app() {
     return *orvanta_web9::_orvanta;
-}
-
-// Every clip of the tree with language frames goes to the frame of `lang`.
-void showLanguageFrames(platform::DisplayObject& object, int lang) {
-    auto* container = dynamic_cast<platform::Container*>(&object);
-    if (!container) return;
-    if (auto* clip = dynamic_cast<platform::MovieClip*>(container); clip && clip->frameOfLabel("ar"))
-        clip->gotoAndStop(lang == 2 ? "ar" : "en");
-    for (const auto& child : container->children()) showLanguageFrames(*child, lang);
 }
 
 }  // namespace
@@ -439,7 +431,9 @@ void Menu::languageFlip() {
 }
 
 void Menu::showLanguage() {
-    if (introScreen) showLanguageFrames(*introScreen, app().lang);
+    if (introScreen)
+        platform::showLanguageFrames(*introScreen,
+                                     app().lang == 2 ? platform::Language::Arabic : platform::Language::English);
 }
 
 void Menu::showHelp() {

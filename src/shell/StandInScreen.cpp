@@ -2,6 +2,7 @@
 
 #include "platform/core/Trace.h"
 #include "platform/display/TextField.h"
+#include "platform/library/LanguageFrames.h"
 #include "shell/orvanta_web9.h"
 
 namespace shell {
@@ -10,13 +11,6 @@ namespace {
 
 // Portrait screens are 1920 design units across, so the panel is drawn larger there to read the same.
 constexpr double kPortraitBoost = 1.6;
-
-void showLanguage(platform::DisplayObject& root, int lang) {
-    if (auto* clip = dynamic_cast<platform::MovieClip*>(&root); clip && clip->frameOfLabel("ar"))
-        clip->gotoAndStop(lang == 2 ? "ar" : "en");
-    if (auto* container = dynamic_cast<platform::Container*>(&root))
-        for (const auto& child : container->children()) showLanguage(*child, lang);
-}
 
 }  // namespace
 
@@ -37,7 +31,7 @@ std::shared_ptr<platform::MovieClip> StandInScreen::makeClip(std::string_view cl
         platform::debugTrace("shell", "stand-in art " + std::string(className) + " is missing");
         return nullptr;
     }
-    showLanguage(*clip, app().lang);
+    platform::showLanguageFrames(*clip, app().lang == 2 ? platform::Language::Arabic : platform::Language::English);
     return clip;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Trace.h"
 #include "platform/display/Stage.h"
+#include "platform/library/LanguageFrames.h"
 #include "platform/sdl/AppHost.h"
 
 namespace platform {
@@ -12,16 +13,6 @@ namespace {
 
 constexpr double kDesignWidth = 1920;
 constexpr double kDesignHeight = 1080;
-
-// Every prepared clip below `root` that has language frames shows the one for `lang`.
-void showLanguage(DisplayObject& root, ShowcaseScreen::Language lang) {
-    if (auto* clip = dynamic_cast<MovieClip*>(&root); clip && clip->frameOfLabel("ar")) {
-        clip->gotoAndStop(lang == ShowcaseScreen::Language::Arabic ? "ar" : "en");
-    }
-    if (auto* c = dynamic_cast<Container*>(&root)) {
-        for (const auto& child : c->children()) showLanguage(*child, lang);
-    }
-}
 
 }  // namespace
 
@@ -52,7 +43,7 @@ void ShowcaseScreen::build(bool landscape) {
         return;
     }
     content_->setName("layout");
-    showLanguage(*content_, lang_);
+    showLanguageFrames(*content_, lang_ == Language::Arabic ? platform::Language::Arabic : platform::Language::English);
     addChild(content_);
     for (const char* name : {"playBtn", "friendsBtn", "settingsBtn"}) {
         auto button = content_->getChildByName(name);
