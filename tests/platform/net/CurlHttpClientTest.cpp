@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/core/Signal.h"
+#include "platform/net/HttpOutcome.h"
 #include "platform/net/LocalHttpServer.h"
 #include "platform/net/Xml.h"
 
@@ -23,28 +24,7 @@ using testing_net::LocalHttpServer;
 
 constexpr int kMaxTurns = 20'000'000;
 
-struct Outcome {
-    int replies = 0;
-    int failures = 0;
-    HttpReply reply;
-    HttpFailure failure;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
-
-    platform::HttpCallbacks callbacks() {
-        platform::HttpCallbacks cb;
-        cb.onReply = [this](const HttpReply& r) {
-            ++replies;
-            reply = r;
-        };
-        cb.onFailure = [this](const HttpFailure& f) {
-            ++failures;
-            failure = f;
-        };
-        cb.onProgress = [this](std::uint64_t loaded, std::uint64_t total) { progress.emplace_back(loaded, total); };
-        return cb;
-    }
-    bool ended() const { return replies + failures > 0; }
-};
+using Outcome = testing_net::HttpOutcome;
 
 // The pairs of "k=v&k=v", decoded: what the server understood.
 HttpPairs decodePairs(std::string_view text) {

@@ -7,6 +7,7 @@
 
 #include "platform/core/Signal.h"
 #include "platform/core/Trace.h"
+#include "platform/net/HttpOutcome.h"
 
 namespace {
 
@@ -17,27 +18,7 @@ using platform::HttpMethod;
 using platform::HttpReply;
 using Response = platform::FakeHttpClient::Response;
 
-// What one request ended in.
-struct Outcome {
-    int replies = 0;
-    int failures = 0;
-    HttpReply reply;
-    HttpFailure failure;
-
-    platform::HttpCallbacks callbacks() {
-        platform::HttpCallbacks cb;
-        cb.onReply = [this](const HttpReply& r) {
-            ++replies;
-            reply = r;
-        };
-        cb.onFailure = [this](const HttpFailure& f) {
-            ++failures;
-            failure = f;
-        };
-        return cb;
-    }
-    int ended() const { return replies + failures; }
-};
+using Outcome = testing_net::HttpOutcome;
 
 class FakeHttpClientTest : public testing::Test {
 protected:
