@@ -32,7 +32,7 @@ void CPU::Destroy() {
 
 StartGame::StartGame(table::Table& table)
     : _CPU(std::make_unique<CPU>()),
-      _SCORE_OFFLINE(std::make_unique<SCORE_OFFLINE>()),
+      _SCORE_OFFLINE(std::make_unique<SCORE_OFFLINE>(*this, table)),
       _TrickOffline(std::make_unique<TRICK_OFFLINE>()),
       table_(table) {
     shell::orvanta_web9& app = table::Table::app();
@@ -426,6 +426,10 @@ void StartGame::LastCallerHumanOffline() {
     app.gsv_class->player1_final_call = call;
     startPlay(kLastHumanCallSeconds);
 }
+
+// FIXME: the round's end comes with the offline tricks.
+void StartGame::RoundFinished() {}
+void StartGame::startNewRound() {}
 
 // FIXME: the local player's cards reach the table with the offline tricks.
 void StartGame::send_player_card_to_server(int, rounds::CardView) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cards/core/Card.h"
+#include "offline/ScoreOffline.h"
 #include "platform/core/Signal.h"
 #include "rounds/RoundHost.h"
 
@@ -34,12 +35,6 @@ public:
     std::vector<std::shared_ptr<velmora::visual::VisualCard>> tempCardsTableArray;
     // The bids the computer seats made after the local player passed, this round; 0 at every deal.
     int LoopCounter = 0;
-};
-
-// The offline scores. FIXME: the totals, the per-round flags and the score-sheet lists come with the scoring.
-class SCORE_OFFLINE {
-public:
-    void Destroy() {}
 };
 
 // The offline trick routine. FIXME: the last trick's cards come with the offline tricks.
@@ -69,6 +64,10 @@ public:
     void new_round();
     // Resets the engine's per-round counters.
     void Destroy();
+    // The round's end, once its scores are written: the next deal, or the game's end after its last round.
+    void RoundFinished();
+    // The next round of the same game.
+    void startNewRound();
 
     // The delays of the turn engine, in seconds.
     static constexpr double kComputerBidSeconds = 0.2;

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "badges/SeatPanels.h"
 #include "connection/ARRANGE.h"
@@ -41,6 +42,7 @@
 #include "table/SeatPanel.h"
 #include "table/TableClips.h"
 #include "table/TableLayout.h"
+#include "table/ScoreRowValues.h"
 #include "table/TableOverlays.h"
 
 namespace badges {
@@ -113,6 +115,9 @@ public:
     void LastTrickClicked();
     void BolaEndMcActivated();
     void updateScoreSheetScroll();
+    // Replaces every row of the score sheet with `rows` (round 1 first), lays them out for the device and
+    // rebuilds the sheet's scroll; the bid winner's cell of each row is yellow.
+    void showScoreRows(const std::vector<ScoreRowValues>& rows);
     // true shows the Dash question once, its yes and no bound to the round's Dash controller; false hides and
     // unbinds it. The bid panel likewise; hiding it takes the round's bid controller's tap actions off.
     void activate_dash_call(bool show);
