@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gsv/GsvObject.h"
+
 namespace connection {
 
 class TableParts;
@@ -45,6 +47,12 @@ class LOBBY {
 public:
     // True only while the local user watches a table instead of playing.
     bool IamSpectator = false;
+
+    // The table message queue: entry i of both lists is the i-th oldest reply of the table's extension waiting
+    // for the dispatcher (its parameter record and its command name). Every way out of a table empties both.
+    // FIXME: the intake and the pump that fill and drain it come with the dispatcher.
+    std::vector<platform::gsv::GsvObject> ServerObjectArray;
+    std::vector<std::string> ServerCMDArray;
 
     // The joins that the table-password dialog calls: a listed table by the seat chosen (the id is the list row)
     // and a friend's or an invitation's table (the id is the room id), each with the typed password.

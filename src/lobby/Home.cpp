@@ -26,4 +26,12 @@ void Home::disablePassword(const std::string& text) {
     tablePassword = text;
 }
 
+void Home::ChangeMessage(const std::string& text) {
+    messageText_ = text;
+}
+
+void Home::ToggleMessageMc() {
+    messageShown_ = !messageShown_;
+}
+
 }  // namespace lobby

@@ -23,12 +23,24 @@ public:
     // The create-table password is off; the field shows `text`.
     void disablePassword(const std::string& text);
 
+    // Home's message box: ChangeMessage puts the text into its `msg`; ToggleMessageMc shows it (with the black
+    // layer, its OK button bound to the same toggle) when hidden and hides it when shown. Built hidden.
+    // FIXME: the box's art and its OK button come with the Home screen; the stand-in keeps its text and state.
+    void ChangeMessage(const std::string& text);
+    void ToggleMessageMc();
+    const std::string& messageText() const { return messageText_; }
+    bool messageShown() const { return messageShown_; }
+
     // The create-table password as the dialogs left it.
     bool passwordActive = false;
     std::string tablePassword;
 
 protected:
     void backTapped() override { backHandeler(); }
+
+private:
+    std::string messageText_;
+    bool messageShown_ = false;
 };
 
 }  // namespace lobby

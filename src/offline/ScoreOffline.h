@@ -10,6 +10,7 @@
 //   [SECTION] Game end and level
 //   [SECTION] State
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "offline/GameScore.h"
 #include "offline/Ranking.h"
 #include "platform/core/Signal.h"
+#include "table/ScoreRowValues.h"
 
 namespace table {
 class Table;
@@ -25,6 +27,9 @@ class Table;
 namespace offline {
 
 class StartGame;
+
+// The score sheet's rows of a game, one per scored round, numbered from 1.
+std::vector<table::ScoreRowValues> sheetRows(const GameScore& score);
 
 class SCORE_OFFLINE {
 public:
@@ -46,7 +51,7 @@ public:
     void ShowScoreSheet();
     // Each panel's score text shows its seat's total.
     void UpdateScoreText();
-    // The ranking after a round: FinalScoreArray and each panel's standing badge.
+    // The ranking after a round: FinalScoreArray, each panel's standing badge and Start_gsv.P1tarteb..P4tarteb.
     void CheckKingKooz();
     // True while the leader is less than 14 points ahead of the runner-up.
     bool Check14PointsDiff() const;
@@ -67,15 +72,22 @@ public:
     const SeatValues& totals() const { return score_.totals(); }
     // The four totals highest first, as of the last ranking.
     const SeatValues& FinalScoreArray() const { return ranking_.FinalScoreArray; }
-    // The last scored round's flags and amounts; empty before the first round is scored.
+    // The last scored round's flags (cleared by ResetBool at the round's end) and amounts; empty before the first
+    // round is scored.
     const RoundScore* lastRound() const { return lastRound_ ? &*lastRound_ : nullptr; }
 
 private:
+    // The round as the shared state and the engine's counters hold it at the round's end.
+    RoundResult readRound() const;
+    // The local player's points as stored; anything that is no count of points reads as the default.
+    std::int64_t storedMyPoints() const;
+
     StartGame& engine_;
     table::Table& table_;
     GameScore score_;
-    Ranking ranking_{};
-    RoundResult pending_{};
+    Ranking ranking_;
+    // The round read by GetScoreData, until CalculateScore scores it.
+    std::optional<RoundResult> pending_;
     std::optional<RoundScore> lastRound_;
     platform::Lifetime lifetime_;
 };

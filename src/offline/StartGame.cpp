@@ -1,13 +1,29 @@
+// Index:
+//   [SECTION] Game and deal
+//   [SECTION] Turn engine
+//   [SECTION] Auction
+//   [SECTION] Calls
+//   [SECTION] Play
+//   [SECTION] Round end
+
 #include "offline/StartGame.h"
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
+#include "badges/BID.h"
+#include "badges/CALL.h"
+#include "badges/PASS.h"
+#include "badges/SeatBadge.h"
+#include "cards/core/CardText.h"
+#include "cards/visual/TableDeck.h"
 #include "cards/visual/VisualCard.h"
 #include "connection/ARRANGE.h"
 #include "offline/AuctionRules.h"
 #include "offline/BidAI.h"
 #include "offline/CallEstimate.h"
+#include "offline/GameLength.h"
 #include "offline/OfflinePoints.h"
 #include "offline/WithRule.h"
 #include "platform/display/MovieClip.h"
@@ -24,16 +40,16 @@ namespace {
 // A seat panel's standing badge at the start of a game: every seat level, so every seat first.
 constexpr int kFirstPlaceFrame = 2;
 
-}  // namespace
-
-void CPU::Destroy() {
-    tempCardsTableArray.clear();
+std::string framed(const velmora::core::Card& card) {
+    return "," + velmora::core::cardText(card) + ",";
 }
 
+}  // namespace
+
 StartGame::StartGame(table::Table& table)
-    : _CPU(std::make_unique<CPU>()),
+    : _CPU(std::make_unique<CPU>(*this)),
       _SCORE_OFFLINE(std::make_unique<SCORE_OFFLINE>(*this, table)),
-      _TrickOffline(std::make_unique<TRICK_OFFLINE>()),
+      _TrickOffline(std::make_unique<TRICK_OFFLINE>(*this, table)),
       table_(table) {
     shell::orvanta_web9& app = table::Table::app();
     platform::KeyValueStore& store = app.services().storage().open(kStoreName);
@@ -44,6 +60,8 @@ StartGame::StartGame(table::Table& table)
 }
 
 StartGame::~StartGame() = default;
+
+// [SECTION] Game and deal
 
 void StartGame::Start() {
     started_ = true;
@@ -89,6 +107,21 @@ void StartGame::Destroy() {
     SpeialCaseWith = false;
 }
 
+int& StartGame::tricksWonOf(int seat) {
+    switch (seat) {
+        case 1:
+            return P1TricksWon;
+        case 2:
+            return P2TricksWon;
+        case 3:
+            return P3TricksWon;
+        case 4:
+            return P4TricksWon;
+        default:
+            throw std::out_of_range("Unknown player number (" + std::to_string(seat) + ")");
+    }
+}
+
 void StartGame::new_round() {
     Destroy();
     _CPU->LoopCounter = 0;
@@ -101,11 +134,33 @@ void StartGame::new_round() {
         if (auto* countdown = dynamic_cast<platform::MovieClip*>(table_.seatPanel(k)->find("player_image.timer_human")))
             countdown->gotoAndStop(1);
     }
-    // FIXME: the engine's own hand builder and the tricks and score texts come with the offline tricks and
-    // scoring; the shared hand builder lays the dealt hands out meanwhile.
-    gsv._UserData->PlayerCardsArray = {gsv.string_array_cards_player_1, gsv.string_array_cards_player_2,
-                                       gsv.string_array_cards_player_3, gsv.string_array_cards_player_4};
-    gsv.send_cards_to_all_players();
+    send_cards_to_all_players();
+    _TrickOffline->UpdateTricksText();
+    _SCORE_OFFLINE->UpdateScoreText();
+}
+
+void StartGame::send_cards_to_all_players() {
+    shell::orvanta_web9& app = table::Table::app();
+    connection::Start_gsv& gsv = *app.gsv_class;
+    if (gsv.players.size() != 4 || !gsv.player1 || !gsv.player1->playerDeck) {
+        app.dtrace("offline: the hands are dealt before the seats are made");
+        return;
+    }
+    table_.handStrip().addChild(gsv.player1->playerDeck->container);
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        const std::string& text = gsv.handTextOf(seat);
+        const auto cards = velmora::core::readHand(text);
+        if (!cards) {
+            app.dtrace("offline: the hand text of seat " + std::to_string(seat) + " is not a hand: \"" + text + "\"");
+            continue;
+        }
+        for (const auto& card : *cards) {
+            auto view = std::make_shared<velmora::visual::VisualCard>(card);
+            gsv.players[seatSlot(seat)]->addCard(view);
+            gsv.krootOf(seat).push_back(std::move(view));
+        }
+    }
+    table_.dispatcher().arrange();
     startRound();
 }
 
@@ -133,7 +188,8 @@ void StartGame::SwitchTurn() {
 }
 
 void StartGame::CheckState() {
-    connection::Start_gsv& gsv = *table::Table::app().gsv_class;
+    shell::orvanta_web9& app = table::Table::app();
+    connection::Start_gsv& gsv = *app.gsv_class;
     // Steps without a delay call each other; the depth of that chain is how far one lap has gone.
     struct Depth {
         int& steps;
@@ -142,13 +198,13 @@ void StartGame::CheckState() {
     } depth(chainedSteps_);
     if (chainedSteps_ > kMostChainedSteps) {
         // Every chain of steps ends at a delay or a local choice within one lap; this one does not.
-        table::Table::app().dtrace("offline: the turns went round without an end; the engine stops");
+        app.dtrace("offline: the turns went round without an end; the engine stops");
         return;
     }
     table_.panels().check_player2();
     const int seat = gsv.who_is_turn;
     if (!isSeat(seat)) {
-        table::Table::app().dtrace("offline: the seat to move is no seat");
+        app.dtrace("offline: the seat to move is no seat");
         return;
     }
     if (gsv.current_state == "bid") {
@@ -164,14 +220,22 @@ void StartGame::CheckState() {
             after(kComputerBidSeconds, &StartGame::SwitchTurn);
         }
     } else if (gsv.current_state == "call") {
-        // FIXME: the tricks texts are rewritten here once the offline tricks write them.
+        _TrickOffline->UpdateTricksText();
         callStep(seat);
     } else if (gsv.current_state == "PLAYING") {
-        if (gsv.trick_count < 4 && seat == 1) {
-            if (auto& round = table::Table::app().rounds) round->activateCards();
+        // The trick in play stays above whatever else the play area holds.
+        table_.trickLayer().addChild(gsv.tableDeck);
+        if (gsv.trick_count >= 4) {
+            // The fourth card's turn change decides the trick, whatever seat it named.
+            if (_TrickOffline->CheckTrickWinnerOFFLINE()) after(kTrickDecidedSeconds, &StartGame::sweepTrick);
+        } else if (seat == 1) {
+            if (app.rounds)
+                app.rounds->activateCards();
+            else
+                app.dtrace("offline: the local card turn finds no round");
         } else {
-            // FIXME: the computer seats' cards and the trick's end come with the offline tricks.
-            table::Table::app().dtrace("offline: the play steps are not built yet");
+            tempChair = seat - 1;
+            _CPU->PlayRandomCard(seat - 1);
         }
     }
     // "dashCall" and any other phase: only the turn light.
@@ -220,29 +284,27 @@ void StartGame::MakeHumanCall() {
     gsv.player1_suit = bid.callTrump;
     gsv.minimumCall = bid.callTricks;
     gsv.minimumSuit = bid.callTrump;
-    // FIXME: the own bid badge comes with the offline bid badges.
+    table_._BID->update_bid_icon(1);
     SwitchTurn();
 }
 
 void StartGame::computerBid(int seat) {
     connection::Start_gsv& gsv = *table::Table::app().gsv_class;
     if (gsv.callOf(seat) == "pass") return;
-    std::vector<velmora::core::Card> hand;
-    for (const auto& view : gsv.krootOf(seat))
-        if (view) hand.push_back(view->card());
     // The seat bids over the standing bid: the auction never goes below it.
-    const BidAI decision(hand, gsv.minimumSuit, gsv.minimumCall);
+    const BidAI decision(handOf(seat), gsv.minimumSuit, gsv.minimumCall);
     const AuctionState human = gsv.player1Call == "pass" ? AuctionState::Pass : AuctionState::Call;
     if (offlineBidMove(decision, human, _CPU->LoopCounter) == BidMove::Bid) {
         gsv.bidOf(seat) = decision.callTricks();
         gsv.suitOf(seat) = decision.callTrump();
         gsv.minimumCall = decision.callTricks();
         gsv.minimumSuit = decision.callTrump();
+        table_._BID->update_bid_icon(seat);
     } else {
         gsv.callOf(seat) = "pass";
         countPass();
+        table_._PASS->update_pass_icon();
     }
-    // FIXME: the computer seats' bid and pass badges come with the offline bid badges.
 }
 
 void StartGame::checkBidWinnerOffline() {
@@ -274,7 +336,7 @@ void StartGame::checkBidWinnerOffline() {
     gsv.final_suit = gsv.minimumSuit;
     gsv.finalCallOf(winner) = gsv.minimumCall;
     resolveWith(winner);
-    // FIXME: the winner's final-bid badge comes with the offline badges.
+    table_._BID->update_bid_winner_icon();
     countCall();
     startCallPhase(winner);
 }
@@ -309,6 +371,8 @@ void StartGame::resolveWith(int bidWinner) {
         gsv.finalCallOf(seat) = with.finalCalls[seatSlot(seat)];
         if (seat != bidWinner) gsv.withOf(seat, bidWinner) = with.withSuit[seatSlot(seat)];
     }
+    for (int seat = 1; seat <= kSeats; ++seat)
+        if (seat != bidWinner && with.isWith(seat)) table_._CALL->update_call_icon(seat);
     CallCounter += with.withSeats;
     gsv.last_caller = with.lastCaller;
     SpeialCaseWith = with.SpeialCaseWith;
@@ -317,7 +381,9 @@ void StartGame::resolveWith(int bidWinner) {
 void StartGame::startCallPhase(int bidWinner) {
     connection::Start_gsv& gsv = *table::Table::app().gsv_class;
     if (SpeialCaseWith) {
-        // FIXME: the three other seats' call badges come with the offline badges.
+        // Nobody is left to call: every other seat shows its call (a With seat's bid, a Dash's 0) at once.
+        for (int seat = 1; seat <= kSeats; ++seat)
+            if (seat != bidWinner) table_._CALL->update_call_icon(seat);
         startPlay(0);
         return;
     }
@@ -335,8 +401,11 @@ void StartGame::callStep(int seat) {
         app.dtrace("offline: a call step without a bid winner");
         return;
     }
-    // The first rule that fits applies. FIXME: the call badges come with the offline badges.
-    if (seat == winner || gsv.withOf(seat, winner) != kNoSuit) {
+    // The first rule that fits applies.
+    if (seat == winner) {
+        SwitchTurn();
+    } else if (gsv.withOf(seat, winner) != kNoSuit) {
+        table_._CALL->update_call_icon(seat);
         SwitchTurn();
     } else if (seat == 1 && gsv.player1Dash == "true") {
         after(kDashedTurnSeconds, &StartGame::SwitchTurn);
@@ -349,6 +418,8 @@ void StartGame::callStep(int seat) {
         }
     } else if (seat != 1) {
         gsv.finalCallOf(seat) = CalculateCallTricks(handOf(seat), {gsv.minimumCall, gsv.minimumSuit});
+        table_._CALL->update_call_icon(seat);
+        _TrickOffline->UpdateTricksText();
         countCall();
         SwitchTurn();
     } else if (app.rounds) {
@@ -377,28 +448,16 @@ void StartGame::computerLastCall(int seat) {
     int* finalBids[] = {nullptr, &p2FinalBid, &p3FinalBid, &p4FinalBid};
     *finalBids[seat - 1] = call;
     gsv.finalCallOf(seat) = call;
+    table_._CALL->update_call_icon(seat);
+    _TrickOffline->UpdateTricksText();
     startPlay(0);
-}
-
-void StartGame::startPlay(double delay) {
-    shell::orvanta_web9& app = table::Table::app();
-    connection::Start_gsv& gsv = *app.gsv_class;
-    gsv.current_state = "PLAYING";
-    gsv._UserData->CurrentState = "PLAYING";
-    gsv.who_is_turn = gsv.BidWinner;
-    tempChair = gsv.who_is_turn - 1;
-    if (app.rounds) app.rounds->startOrvantaRound(0, gsv.final_suit, gsv.player1_final_call, kPlayCountLimit);
-    if (delay > 0)
-        after(delay, &StartGame::CheckState);
-    else
-        CheckState();
 }
 
 void StartGame::set_final_human_bid() {
     connection::Start_gsv& gsv = *table::Table::app().gsv_class;
     gsv.player1_final_call = gsv.final_call;
     resolveWith(1);
-    // FIXME: the own final-bid badge comes with the offline badges.
+    table_._BID->update_bid_winner_icon();
     countCall();
     startCallPhase(1);
 }
@@ -411,6 +470,7 @@ void StartGame::call_nextOFFLINE() {
     }
     table_.activate_bid(false);
     app.gsv_class->player1_final_call = app.rounds->bidRound->callTricks;
+    table_._CALL->update_call_icon(1);
     countCall();
     SwitchTurn();
 }
@@ -424,16 +484,169 @@ void StartGame::LastCallerHumanOffline() {
     const int call = app.rounds->bidRound->callTricks;
     table_.activate_bid(false);
     app.gsv_class->player1_final_call = call;
+    table_._CALL->update_call_icon(1);
     startPlay(kLastHumanCallSeconds);
 }
 
-// FIXME: the round's end comes with the offline tricks.
-void StartGame::RoundFinished() {}
-void StartGame::startNewRound() {}
+// [SECTION] Play
 
-// FIXME: the local player's cards reach the table with the offline tricks.
-void StartGame::send_player_card_to_server(int, rounds::CardView) {
-    table::Table::app().dtrace("offline: send_player_card_to_server");
+void StartGame::startPlay(double delay) {
+    shell::orvanta_web9& app = table::Table::app();
+    connection::Start_gsv& gsv = *app.gsv_class;
+    gsv.current_state = "PLAYING";
+    gsv._UserData->CurrentState = "PLAYING";
+    gsv.who_is_turn = gsv.BidWinner;
+    tempChair = gsv.who_is_turn - 1;
+    _TrickOffline->UpdateTricksText();
+    if (app.rounds) app.rounds->startOrvantaRound(0, gsv.final_suit, gsv.player1_final_call, kPlayCountLimit);
+    if (delay > 0)
+        after(delay, &StartGame::CheckState);
+    else
+        CheckState();
+}
+
+void StartGame::send_player_card_to_server(int, rounds::CardView card) {
+    shell::orvanta_web9& app = table::Table::app();
+    connection::Start_gsv& gsv = *app.gsv_class;
+    if (!card) {
+        app.dtrace("offline: the local player's card is missing");
+        return;
+    }
+    if (gsv.current_state != "PLAYING" || gsv.who_is_turn != 1 || gsv.trick_count >= 4) {
+        app.dtrace("offline: a local card out of the local player's turn is not played");
+        return;
+    }
+    // The dealt hand's own view of the card goes to the table.
+    rounds::CardView dealt = card;
+    for (const auto& view : gsv.krootOf(1))
+        if (view && view->card() == card->card()) dealt = view;
+    addCardToTrick(0, dealt);
+    RemoveCardString(framed(dealt->card()));
+}
+
+void StartGame::addCardToTrick(int chair, const rounds::CardView& card) {
+    connection::Start_gsv& gsv = *table::Table::app().gsv_class;
+    if (!card || chair < 0 || chair >= kSeats) {
+        table::Table::app().dtrace("offline: a card without a chair does not enter the trick");
+        return;
+    }
+    ++gsv.trick_count;
+    if (gsv.array_trick_cards.size() < kSeats) gsv.array_trick_cards.resize(kSeats);
+    gsv.array_trick_cards[static_cast<std::size_t>(chair)] = card;
+    std::vector<rounds::CardView>& played = _CPU->tempCardsTableArray;
+    const auto place = static_cast<std::size_t>(gsv.trick_count - 1);
+    if (played.size() <= place) played.resize(place + 1);
+    played[place] = card;
+    if (gsv.trick_count == 1) gsv.trick_suit = card->card().suit;
+    gsv.tableDeck->addCard(card, chair);
+}
+
+void StartGame::RemoveCardString(std::string_view framedCard) {
+    shell::orvanta_web9& app = table::Table::app();
+    connection::Start_gsv& gsv = *app.gsv_class;
+    const int seat = gsv.who_is_turn;
+    if (!isSeat(seat)) {
+        app.dtrace("offline: a card out of a hand text with no seat to move");
+        return;
+    }
+    std::string_view text = framedCard;
+    if (text.starts_with(',')) text.remove_prefix(1);
+    if (text.ends_with(',')) text.remove_suffix(1);
+    std::string& hand = gsv.handTextOf(seat);
+    if (const auto card = velmora::core::readCard(text)) {
+        hand = velmora::core::removeCardText(hand, *card, velmora::core::HandTextForm::LeadingComma);
+    } else {
+        app.dtrace("offline: \"" + std::string(framedCard) + "\" is no card to take out of a hand text");
+        if (!hand.starts_with(',')) hand.insert(0, 1, ',');
+    }
+    // Within a trick this is the one place where the turn moves on.
+    after(kCardSeconds, &StartGame::SwitchTurn);
+}
+
+bool StartGame::checkRoles(const rounds::CardView& card) {
+    shell::orvanta_web9& app = table::Table::app();
+    connection::Start_gsv& gsv = *app.gsv_class;
+    if (gsv.trick_count == 0) {
+        if (!card) return false;
+        gsv.trick_suit = card->card().suit;
+        if (app.rounds && app.rounds->orvantaRound) {
+            app.rounds->orvantaRound->suit = gsv.trick_suit;
+            app.rounds->orvantaRound->trickRole.setTrickSuit(gsv.trick_suit);
+        }
+        return true;
+    }
+    return rounds::TrickRole::validateCard(card, tempChair, gsv.players, gsv.trick_suit);
+}
+
+void StartGame::sweepTrick() {
+    _TrickOffline->finish_trick();
+}
+
+void StartGame::reset_trick() {
+    connection::Start_gsv& gsv = *table::Table::app().gsv_class;
+    ++gsv.current_trick;
+    gsv.trick_count = 0;
+    _TrickOffline->UpdateLastTrick();
+    gsv.array_trick_cards.clear();
+    _CPU->tempCardsTableArray.clear();
+    const int winner = gsv.trick_winner;
+    if (isSeat(winner)) {
+        ++tricksWonOf(winner);
+        gsv.who_is_turn = winner;
+    } else {
+        table::Table::app().dtrace("offline: a trick collected without a winner; its leader leads again");
+    }
+    _TrickOffline->UpdateTricksText();
+    tempChair = gsv.who_is_turn - 1;
+    if (gsv.current_trick == kMostTricks)
+        after(kScoringSeconds, &StartGame::scoreRound);
+    else
+        CheckState();
+}
+
+void StartGame::scoreRound() {
+    _SCORE_OFFLINE->GetScoreData();
+}
+
+// [SECTION] Round end
+
+void StartGame::RoundFinished() {
+    shell::orvanta_web9& app = table::Table::app();
+    connection::Start_gsv& gsv = *app.gsv_class;
+    _SCORE_OFFLINE->ResetBool();
+    gsv.total_call_tricks = 0;
+    gsv.current_trick = 0;
+    gsv.trick_count = 0;
+    gsv.who_is_turn = 1;
+    gsv.dash_phase_finished = false;
+    for (int panel = 0; panel < kSeats; ++panel) badges::SeatBadge(table_, panel).resetForNewDeal();
+    if (gsv.player1 && gsv.player1->playerDeck) {
+        const auto& hand = gsv.player1->playerDeck->container;
+        if (hand && hand->parent() == &table_.handStrip()) table_.handStrip().removeChild(hand.get());
+        gsv.player1->playerDeck.reset();
+    }
+    app.rounds.reset();
+    gsv.ResetForNewRound();
+    Destroy();
+    if (afterRound(gsv.current_round, _SCORE_OFFLINE->totals()) == AfterRound::NextRound)
+        startNewRound();
+    else
+        endGame();
+}
+
+void StartGame::startNewRound() {
+    connection::Start_gsv& gsv = *table::Table::app().gsv_class;
+    gsv.makePlayers();
+    gsv.myChair = 0;
+    for (int seat = 1; seat <= kSeats; ++seat) gsv.callOf(seat) = "call";
+    ++gsv.current_round;
+    new_round();
+}
+
+void StartGame::endGame() {
+    _SCORE_OFFLINE->ManageMyLevelOffline();
+    table_.BolaEndMcActivated();
+    _SCORE_OFFLINE->UpdateBolaEndKingKooz();
 }
 
 }  // namespace offline

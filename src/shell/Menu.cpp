@@ -17,8 +17,10 @@
 #include "platform/library/LanguageFrames.h"
 #include "platform/native/UrlOpener.h"
 #include "platform/net/Url.h"
+#include "offline/StartGame.h"
 #include "shell/PictureHolder.h"
 #include "shell/orvanta_web9.h"
+#include "table/Table.h"
 
 namespace shell {
 
@@ -376,7 +378,11 @@ void Menu::menuBtnClicked(Road road, MenuButton& tapped) {
         case Road::SinglePlayer:
             if (application.gsv_class) application.gsv_class->IsOffline = true;
             application.addScreen("Play");
-            // FIXME: the new Table's offline engine starts its game here once the engine is built.
+            // The new table is built and on display: its engine deals the first round at once.
+            if (auto* screen = application.screenAs<table::Table>("table"); screen && screen->_OFFLINEGame)
+                screen->_OFFLINEGame->Start();
+            else
+                platform::debugTrace(kArea, "single player: no offline table to start");
             break;
         case Road::Avatar:
             application.addScreen("avatarMenu");

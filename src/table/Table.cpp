@@ -1,5 +1,7 @@
 // The table screen: its objects, its build-up for either game, its release, its seat names and the chat banner.
-// The layout is applied in TableResize.cpp.
+// The layout is applied in TableResize.cpp; the quit box, the settings menu, the last-trick view, the phase panels
+// and the other switches are in TableSettings.cpp; the score sheet and the end-of-game summary in
+// TableScoreSheet.cpp.
 //
 // Index:
 //   [SECTION] Helpers
@@ -50,10 +52,6 @@ constexpr double kNameSize = 35;
 template <typename T = platform::DisplayObject>
 T* childAt(const platform::Container* root, std::string_view path) {
     return root ? dynamic_cast<T*>(root->find(path)) : nullptr;
-}
-
-void showLanguageFrame(platform::DisplayObject* object, int langID) {
-    if (auto* clip = dynamic_cast<platform::MovieClip*>(object)) clip->gotoAndStop(langID == 2 ? 2 : 1);
 }
 
 // A plain black layer of the given size, drawn at its origin.
@@ -352,11 +350,7 @@ void Table::create() {
     addChild(home_top_border_mc);
     tap(btn_settings_mc.get(), [this] { SettingsClicked(); });
     addChild(SettingsContainer);
-    // The menu's container keeps an unfilled rectangle of its own beneath the menu.
-    SettingsContainer->graphics().lineStyle(0.01, 0x000000, 0);
-    SettingsContainer->graphics().drawRect(0, 0, 166.85, 100);
-    SettingsContainer->addChild(_SettingsMenu);
-    SettingsContainer->setVisible(false);
+    PrepareSettingsContainerMc();
     tap(btn_score_mc.get(), [this] { ScoreSheetClicked(); });
 
     activate_dash_call(false);
@@ -386,10 +380,10 @@ void Table::create() {
     tap(chatMc->getChildByName("backBtn").get(), [this] { hideChatPanel(); });
 
     addChild(BolaEndMc);
-    BolaEndMc->setVisible(false);
+    PrepareBolaEndMc();
     addChild(ScoreScreenBlackScreen);
     ScoreScreenBlackScreen->setVisible(false);
-    _ScoreSheet->setVisible(false);
+    PrepareScoreSheetMc();
     addChild(_QuitMessageMc);
     _QuitMessageMc->setVisible(false);
 
@@ -462,7 +456,11 @@ void Table::create() {
                kChatNotifyHeight);
 
     resize(screenWidth, screenHeight, screenScaler);
-    // FIXME: the smiley picker is hidden here once it is built (online only).
+    // FIXME: the smiley picker's galleries and its place over the play area come with the smileys (online only).
+    container_nudges = std::make_shared<platform::Container>();
+    container_nudges->setName("container_nudges");
+    container_nudges->setVisible(false);
+    addChild(container_nudges);
 
     if (!offline) wireOnline();
     if (!application.socialKitCreated) {
@@ -496,11 +494,9 @@ void Table::wireOnline() {
 
 void Table::destroy() {
     // The auto-play and vote buttons and the seat pictures stop answering; every other tap goes with the screen.
+    // The round lives on until the leave's teardown, so that the leave can still close its panels through it.
     ownPanelTaps_.clear();
     startVoteTap_.disconnect();
-    dashTaps_.clear();
-    // The round's controllers reach this screen; the round ends with it.
-    endRoundsOnThis();
     // FIXME: the banner's rotation stops here once it is built.
 }
 
@@ -612,226 +608,10 @@ void Table::HandleChosenAvatar() {
     }
 }
 
-void Table::CheckNameTypeFillScoreSheet(const std::string& name, int column) {
-    const std::array fields{P1nametxtFieldSS.get(), P2nametxtFieldSS.get(), P3nametxtFieldSS.get(),
-                            P4nametxtFieldSS.get()};
-    if (column < 0 || column > 3) return;
-    platform::TextField& field = *fields[static_cast<std::size_t>(column)];
-    const bool arabic = nameScriptOf(name) == NameScript::Arabic;
-    field.setFormat(arabic ? ArabicFormatPanel : EnglishFormatPanel);
-    field.setRightToLeft(arabic);
-    field.setText(name);
-}
-
-void Table::CheckNameTypeFillBolaEnd(const std::string& name, int place) {
-    const std::array fields{P1nametxtFieldBE.get(), P2nametxtFieldBE.get(), P3nametxtFieldBE.get(),
-                            P4nametxtFieldBE.get()};
-    if (place < 0 || place > 3) return;
-    platform::TextField& field = *fields[static_cast<std::size_t>(place)];
-    const bool arabic = nameScriptOf(name) == NameScript::Arabic;
-    field.setFormat(arabic ? ArabicFormatPanel : EnglishFormatPanel);
-    field.setRightToLeft(arabic);
-    field.setText(name);
-}
-
 // [SECTION] Overlays and switches
 
-void Table::ScoreSheetClicked() {
-    const bool open = !_ScoreSheet->visible();
-    _ScoreSheet->setVisible(open);
-    ScoreScreenBlackScreen->setVisible(open);
-}
-
-bool Table::quitMessageShown() const {
-    return _QuitMessageMc->visible();
-}
-
-void Table::QuitMessageActivated() {
-    quitTaps_.clear();
-    if (_QuitMessageMc->visible()) {
-        _QuitMessageMc->setVisible(false);
-        black_screen->setVisible(false);
-        return;
-    }
-    _QuitMessageMc->setVisible(true);
-    black_screen->setWidth(screenWidth);
-    black_screen->setHeight(screenHeight);
-    black_screen->setVisible(true);
-    app().msgSoundPlay();
-    if (auto yes = _QuitMessageMc->getChildByName("yes"))
-        quitTaps_ += yes->on(platform::events::click, [this](platform::Event&) {
-            app().playSound();
-            leaveTable();
-        });
-    if (auto no = _QuitMessageMc->getChildByName("no"))
-        quitTaps_ += no->on(platform::events::click, [this](platform::Event&) {
-            app().playSound();
-            QuitMessageActivated();
-        });
-}
-
-void Table::leaveTable() {
-    if (isOffline())
-        _Quit->QuitGameClickedOFFLINE();
-    else
-        _Quit->QuitGameClickedONLINE();
-}
-
-void Table::SettingsClicked() {
-    app().playSound();
-    settingsTaps_.clear();
-    const bool open = !SettingsContainer->visible();
-    SettingsContainer->setVisible(open);
-    for (auto* button : {btn_help_mc.get(), btn_Chat.get(), btn_score_mc.get(), btn_settings_mc.get()})
-        button->setVisible(!open);
-    if (!open) return;
-    if (auto back = _SettingsMenu->getChildByName("back"))
-        settingsTaps_ += back->on(platform::events::click, [this](platform::Event&) { SettingsClicked(); });
-    if (auto quit = _SettingsMenu->getChildByName("quit"))
-        settingsTaps_ += quit->on(platform::events::click, [this](platform::Event&) { QuitMessageActivated(); });
-    for (std::string_view item : {"save", "restart"}) {
-        if (auto clip = _SettingsMenu->getChildByName(item)) {
-            clip->setVisible(true);
-            clip->setAlpha(0.5);
-        }
-    }
-    if (!isOffline()) {
-        if (auto save = _SettingsMenu->getChildByName("save")) save->setVisible(false);
-        // FIXME: the restart vote comes with online trick play.
-    }
-}
-
-void Table::LastTrickClicked() {
-    app().playSound();
-    lastTrick_visible = !lastTrick_visible;
-    LastTrickContainer->setVisible(lastTrick_visible);
-    LastTrickContainerBlackScreen->setVisible(lastTrick_visible);
-    if (lastTrick_visible) {
-        tweens().to(LastTrickContainerBlackScreen, 0.8, {.alpha = 0.8});
-        tweens().to(LastTrickContainer, 0.5, {.alpha = 1});
-    } else {
-        tweens().killTweensOf(LastTrickContainerBlackScreen.get());
-        tweens().killTweensOf(LastTrickContainer.get());
-        LastTrickContainerBlackScreen->setAlpha(0);
-        LastTrickContainer->setAlpha(0);
-    }
-    btn_last_trick_mc->setAlpha(lastTrick_visible ? 0.5 : 1);
-}
-
-void Table::BolaEndMcActivated() {
-    BolaEndMc->setVisible(!BolaEndMc->visible());
-}
-
-void Table::updateScoreSheetScroll() {
-    // FIXME: the score sheet's rows scroll once the sheet is built.
-}
-
-void Table::activate_dash_call(bool show) {
-    if (show) {
-        if (DashActivated) return;
-        DashActivated = true;
-        panel_dash_call_mc->setVisible(true);
-        dashTaps_.clear();
-        // The answers reach whatever Dash controller the round holds at the time of the tap.
-        auto bind = [this](std::string_view path, void (rounds::DashRound::*answer)()) {
-            auto* button = childAt(panel_dash_call_mc.get(), path);
-            if (!button) {
-                platform::debugTrace(kArea, "activate_dash_call: the Dash panel has no " + std::string(path));
-                return;
-            }
-            dashTaps_ += button->on(platform::events::click, [answer](platform::Event&) {
-                rounds::Rounds* round = currentRounds();
-                if (round && round->dash)
-                    ((*round->dash).*answer)();
-                else
-                    platform::debugTrace(kArea, "a Dash answer with no Dash controller to take it");
-            });
-        };
-        bind("panel_content.yes", &rounds::DashRound::dashClicked);
-        bind("panel_content.no", &rounds::DashRound::noDashClicked);
-        return;
-    }
-    DashActivated = false;
-    panel_dash_call_mc->setVisible(false);
-    dashTaps_.clear();
-}
-
-void Table::activate_bid(bool show) {
-    if (show) {
-        panel_bid_mc->setVisible(true);
-        for (std::string_view marker : {"selection_number", "selection_suit"}) {
-            if (auto* content = panel_bid_mc->content())
-                if (auto m = content->getChildByName(marker)) m->setVisible(true);
-        }
-        return;
-    }
-    panel_bid_mc->setVisible(false);
-    if (rounds::Rounds* round = currentRounds(); round && round->bidRound) round->bidRound->clearPanelActions();
-}
-
-void Table::enableOneTouchPlay() {
-    // FIXME: a raised card drops back into the row first, once the trick-play controller is built.
-    OneTouchPLay = !OneTouchPLay;
-    if (auto speed = panel0->getChildByName("speedBtn")) speed->setAlpha(OneTouchPLay ? 1 : 0.5);
-}
-
-void Table::PanelClicked(int) {}
 void Table::StartUnFullGame() {}
 void Table::ActivatingAutoPlay() {}
-
-void Table::langFlip(int langID) {
-    for (std::string_view name : {"titleTxt", "yes", "no"})
-        showLanguageFrame(_QuitMessageMc->getChildByName(name).get(), langID);
-    for (std::string_view path : {"back.backtxt", "quit.quittxt", "save.savetxt", "restart.resettxt"})
-        showLanguageFrame(childAt(_SettingsMenu.get(), path), langID);
-    for (std::string_view path : {"panel_content.yes", "panel_content.no", "panel_content.titleTxt"})
-        showLanguageFrame(childAt(panel_dash_call_mc.get(), path), langID);
-    for (std::string_view path : {"panel_content.btn_call", "panel_content.btn_pass"})
-        showLanguageFrame(childAt(panel_bid_mc.get(), path), langID);
-    for (std::string_view name : {"closeBtn", "titleMc"})
-        showLanguageFrame(inviteBuddiesC->getChildByName(name).get(), langID);
-    // The overlays drawn in one piece show their own language frame as a whole.
-    const std::array<platform::DisplayObject*, 3> wholeClips{_ScoreSheet.get(), BolaEndMc.get(), contactScreen.get()};
-    for (auto* clip : wholeClips) showLanguageFrame(clip, langID);
-    for (std::string_view name : {"shareBtn", "closeBtn"})
-        showLanguageFrame(_ScoreSheet->getChildByName(name).get(), langID);
-    for (std::string_view name : {"score", "back"}) showLanguageFrame(BolaEndMc->getChildByName(name).get(), langID);
-}
-
-void Table::SaveOriginalSize() {
-    bolaEndSize_ = {BolaEndMc->width(), BolaEndMc->height()};
-    quitBoxSize_ = {_QuitMessageMc->width(), _QuitMessageMc->height()};
-    const std::array labels{"back.backtxt", "quit.quittxt", "save.savetxt", "restart.resettxt"};
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        if (auto* label = childAt(_SettingsMenu.get(), labels[i]))
-            settingsLabelSizes_[i] = {label->width(), label->height()};
-    }
-    // What the layout scales against.
-    art_.adContainerWidth = adContainer ? adContainer->width() : design::kBannerWidth;
-    art_.bolaEndWidth = std::max(bolaEndSize_.width, 1.0);
-    art_.bolaEndHeight = std::max(bolaEndSize_.height, 1.0);
-    art_.quitBoxWidth = std::max(quitBoxSize_.width, 1.0);
-    art_.quitBoxHeight = std::max(quitBoxSize_.height, 1.0);
-    art_.inviteWidth = std::max(inviteBuddiesC->width(), 1.0);
-    auto bg = inviteBuddiesC->getChildByName("bg");
-    art_.inviteBgHeight = std::max(bg ? bg->height() : inviteBuddiesC->height(), 1.0);
-    art_.chatPanelWidth = std::max(chatMc->width(), 1.0);
-    auto border = btn_overUnder->getChildByName("border");
-    art_.overUnderBorderHeight = std::max(border ? border->height() : 1.0, 1.0);
-}
-
-void Table::ResetOriginalSize() {
-    auto restore = [](platform::DisplayObject* object, NaturalSize size) {
-        if (!object || !(size.width > 0) || !(size.height > 0)) return;
-        object->setWidth(size.width);
-        object->setHeight(size.height);
-    };
-    restore(BolaEndMc.get(), bolaEndSize_);
-    restore(_QuitMessageMc.get(), quitBoxSize_);
-    const std::array labels{"back.backtxt", "quit.quittxt", "save.savetxt", "restart.resettxt"};
-    for (std::size_t i = 0; i < labels.size(); ++i)
-        restore(childAt(_SettingsMenu.get(), labels[i]), settingsLabelSizes_[i]);
-}
 
 // [SECTION] Chat
 

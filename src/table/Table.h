@@ -44,6 +44,7 @@
 #include "table/TableLayout.h"
 #include "table/ScoreRowValues.h"
 #include "table/TableOverlays.h"
+#include "shell/VScrollController.h"
 
 namespace badges {
 class Avoid;
@@ -104,17 +105,47 @@ public:
     void CheckNameTypeFillBolaEnd(const std::string& name, int place);
 
     // [SECTION] Overlays and switches
-    // FIXME: the overlays' full behaviour (score sheet rows and scroll, summary, settings menu items by game,
-    // restart vote, last-trick tweens) comes with the overlays; these are their least forms.
-    // Opens the score sheet when it is hidden, closes it when it shows.
+    // The score sheet and the end-of-game summary (TableScoreSheet.cpp).
+    // Hides the sheet and lays its header name fields over their places; readies the summary's two buttons.
+    void PrepareScoreSheetMc();
+    // The score button's toggle: opens the sheet over its black layer, with the banner hidden, when it is hidden;
+    // closes it, the banner shown again, when it shows. A tap on the open sheet (not a drag of its rows) closes it.
+    // Plays the click sound. During a leave it only closes.
     void ScoreSheetClicked();
-    // Opens the quit box when it is hidden, closes it when it shows.
+    // The summary's toggle of the sheet: as ScoreSheetClicked, but the banner is left as it is, so that closing the
+    // sheet shows the summary beneath it again.
+    void ScoreSheetClickedBolaEnd();
+    // Opens the quit box when it is hidden (the message sound; yes bound to the leave of the game being played,
+    // no to this toggle), closes it when it shows (the click sound; both unbound). During a leave it only closes.
     void QuitMessageActivated();
     bool quitMessageShown() const;
+    // The settings menu's container, built hidden with the menu inside.
+    void PrepareSettingsContainerMc();
+    // Opens the settings menu in place of the settings, score, help and chat buttons when it is hidden, closes it
+    // when it shows; the items answer by game (back and quit in both, restart online as the vote allows; a dimmed
+    // item takes no tap). During a leave it only closes.
     void SettingsClicked();
+    // Opens the last-trick view over the play area (its button dimmed while it is open), or closes it.
     void LastTrickClicked();
+    // The settings menu's restart item for the restart vote: dimmed and without a tap while the local vote is
+    // pending, for a watcher and once the room's game is over ("end" 1); otherwise at full strength, its tap
+    // sending the vote unless `tap` is RestartTap::Remove (a leave).
+    // FIXME: online trick play moves this into ROUNDS.CheckResetVisible, which every new round and the end of a
+    // start-with-computers vote call too.
+    enum class RestartTap { Bind, Remove };
+    void CheckResetVisible(RestartTap tap = RestartTap::Bind);
+    // The restart item's tap: the local vote kept, the item refreshed, then "rst" to the table's room.
+    void SendRestartRound();
+    // Hides the summary and lays its name fields over the places of the four standings.
+    void PrepareBolaEndMc();
+    // Shows the summary with its score button bound to ScoreSheetClickedBolaEnd and its back button to the leave
+    // of the game being played, or hides it with both unbound. During a leave it only hides.
     void BolaEndMcActivated();
+    // Rebuilds the rows' touch scroll: a new scroller through a viewport as wide as the device and as tall as the
+    // device below the header (ScoreScrollMask).
     void updateScoreSheetScroll();
+    // Every seat panel's points back to "0" in white.
+    void ResetPanelScoreText();
     // Replaces every row of the score sheet with `rows` (round 1 first), lays them out for the device and
     // rebuilds the sheet's scroll; the bid winner's cell of each row is yellow.
     void showScoreRows(const std::vector<ScoreRowValues>& rows);
@@ -122,11 +153,14 @@ public:
     // unbinds it. The bid panel likewise; hiding it takes the round's bid controller's tap actions off.
     void activate_dash_call(bool show);
     void activate_bid(bool show);
-    // Switches one-touch card play; the own panel's speed button shows the state.
+    // Switches one-touch card play, a raised card dropped back into the hand first; the own panel's speed button
+    // shows the state (alpha 1 on, 0.5 off).
     void enableOneTouchPlay();
-    // Online taps of the table. FIXME: the smiley picker, the start-with-computers vote and auto-play come with
-    // their own work; these do nothing yet.
+    // A tap on seat panel `panel`'s picture (online): opens the smiley picker aimed at that panel, or closes it
+    // without changing the aim. A negative panel only closes the picker (the picker after a choice).
     void PanelClicked(int panel);
+    // Online taps of the own panel. FIXME: the start-with-computers vote and auto-play come with their own work;
+    // these do nothing yet.
     void StartUnFullGame();
     void ActivatingAutoPlay();
     // The language frame (1 English, 2 Arabic) of the table's labelled clips.
@@ -220,8 +254,14 @@ public:
     std::shared_ptr<ShareButton> btn_share_mc;
     std::shared_ptr<platform::Container> SettingsContainer;
     std::shared_ptr<platform::MovieClip> _SettingsMenu;
+    // The smiley picker, hidden until a seat picture is tapped.
+    // FIXME: an empty stand-in until the smileys and nudges are built; its galleries come with them.
+    std::shared_ptr<platform::Container> container_nudges;
     std::shared_ptr<ScoreSheet> _ScoreSheet;
     std::shared_ptr<platform::Container> ScoreScreenBlackScreen;
+    // The rows' scroller, replaced at every rebuild, and its viewport in the units of scores_container.
+    std::unique_ptr<shell::VScrollController> ScoreScroll;
+    platform::Rect ScoreScrollMask;
     std::shared_ptr<platform::MovieClip> BolaEndMc;
     std::shared_ptr<platform::MovieClip> _QuitMessageMc;
     std::shared_ptr<platform::Container> black_screen;
@@ -273,9 +313,20 @@ private:
     std::array<platform::TextField*, 4> nameFields() const;
     void applyLayout(const TableLayout& layout);
     void placeNameFieldsOfScoreSheet();
+    // Who opened the score sheet: the score button hides the banner while it is open, the summary does not.
+    enum class SheetOpener { ScoreButton, Summary };
+    void toggleScoreSheet(SheetOpener opener);
+    platform::Connections scoreSheetTaps_;
+    platform::Connections bolaEndTaps_;
+    // Where the finger went down on the open sheet, and whether that press caught the rows in motion: a press
+    // that drags or stops the rows is no tap on the sheet.
+    double sheetPressY_ = 0;
+    bool sheetPressCaughtRows_ = false;
     void placeSettingsLabels();
     void hideChatNotify();
     void leaveTable();
+    // A leave of this table has begun.
+    bool leaving() const;
     bool isOffline() const;
 
     // The round controller of the app object, if a round is being played.
@@ -301,6 +352,7 @@ private:
     platform::Connections dashTaps_;
     platform::Connections quitTaps_;
     platform::Connections settingsTaps_;
+    platform::Connection restartTap_;
     platform::Lifetime lifetime_;
 };
 

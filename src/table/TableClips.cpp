@@ -160,7 +160,7 @@ void registerTableClips() {
         Library::registerClass<chatNotify>("chatNotify");
         for (const char* name : {"player_1_panel", "player_2_panel", "player_3_panel"})
             Library::registerClass<SeatPanel>(name);
-        Library::registerClass<ScoreSheet>("ScoreSheet");
+        registerScoreSheetClips();
         // The banner's body shows the sender's picture in the seat pictures' box.
         shell::registerPictureHolder("chat_notify_body", {.targetWidth = 166,
                                                           .targetHeight = 167,

@@ -50,11 +50,13 @@ const Case kCases[] = {
     {"bid winner makes 12", {12, 1, 1, 1}, {12, 1, 0, 0}, 1, 4, 1, 70},
     {"bid winner makes 13, another seat makes too", {13, 0, 1, 1}, {13, 0, 0, 0}, 1, 4, 1, 33},
     {"another seat makes 8: the same 62", {4, 8, 1, 0}, {4, 8, 1, 0}, 1, 4, 2, 62},
+    {"another seat makes 13 while two zero calls make too", {4, 13, 0, 0}, {0, 13, 0, 0}, 1, 4, 2, 23},
     {"another seat makes 3 as the only winner", {5, 3, 2, 2}, {4, 3, 3, 3}, 1, 4, 2, 23},
     // Missed calls.
     {"bid winner misses 6", {6, 3, 2, 1}, {5, 3, 2, 3}, 1, 4, 1, -11},
     {"bid winner misses 9", {9, 2, 1, 1}, {8, 2, 1, 2}, 1, 4, 1, -21},
     {"bid winner misses 9 as the only loser", {9, 2, 1, 3}, {7, 2, 1, 3}, 1, 4, 1, -31},
+    {"bid winner misses 13, another misses too", {13, 1, 1, 1}, {12, 1, 0, 0}, 1, 4, 1, -21},
     {"bid winner misses 5 as the only loser", {5, 3, 2, 4}, {4, 3, 2, 4}, 1, 4, 1, -21},
     {"another seat misses 3, another misses too", {5, 3, 2, 3}, {5, 2, 3, 3}, 1, 4, 2, -1},
     {"another seat misses 3 as the only loser", {5, 3, 2, 5}, {5, 1, 2, 5}, 1, 4, 2, -11},

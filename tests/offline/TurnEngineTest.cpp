@@ -1,5 +1,6 @@
 // The offline table's turn engine on the virtual clock: the seats' turns in the auction, the delays between them,
-// the local seat's turns (after a Dash, after a pass) and the end of the auction with its bid winner.
+// the local seat's turns (after a Dash, after a pass), the end of the auction with its bid winner, the badges the
+// auction and the calls draw, and the three ways the calls end and play opens.
 //
 // The fixture opens the offline table through the app, then answers the Dash question and passes for the local
 // seat as the round's Dash and bid controllers do, and gives the computer seats hands that make them bid or pass.
@@ -10,28 +11,28 @@
 //   [SECTION] After a pass
 //   [SECTION] The local seat wins
 //   [SECTION] Tapped on the panels
+//   [SECTION] Play opens
 //   [SECTION] Leaving the table
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "cards/visual/VisualCard.h"
 #include "connection/Start_gsv.h"
 #include "offline/Bid.h"
+#include "offline/OfflineTable.h"
 #include "offline/StartGame.h"
 #include "offline/StrategyCards.h"
 #include "rounds/BidRound.h"
 #include "rounds/Rounds.h"
-#include "shell/ShellApp.h"
 #include "shell/orvanta_web9.h"
 #include "table/Table.h"
 
 namespace {
-
-using shelltest::ShellApp;
 
 // [SECTION] Fixture
 
@@ -41,25 +42,8 @@ constexpr const char* kStrongHand = "C:AKQJT98 D:AKQ H:AK S:A";
 
 enum class Dash { Yes, No };
 
-class TurnEngine : public testing::Test {
-protected:
-    void SetUp() override {
-        shell::orvanta_web9& application = t.start();
-        app = &application;
-        application.gsv_class->IsOffline = true;
-        application.addScreen("Play");
-        screen = application.screenAs<table::Table>("table");
-        ASSERT_NE(screen, nullptr);
-        // The table starts its engine on the next turn of the loop: the deal and the Dash question.
-        t.harness.advance(0);
-        ASSERT_TRUE(engine().started());
-        ASSERT_NE(app->rounds, nullptr);
-        ASSERT_EQ(gsv().current_state, "dashCall");
-    }
-
-    offline::StartGame& engine() { return *screen->_OFFLINEGame; }
-    connection::Start_gsv& gsv() { return *app->gsv_class; }
-
+class TurnEngine : public offline_test::OfflineTableTest {
+public:
     void giveHand(int seat, const char* text) {
         std::vector<rounds::CardView> views;
         for (const auto& card : strategy_test::hand(text))
@@ -94,12 +78,6 @@ protected:
         engine().countPass();
         screen->tweens().delayedCall(0.5, [this] { engine().SwitchTurn(); });
     }
-
-    bool bidPanelShown() { return screen->panel_bid_mc->visible(); }
-
-    ShellApp t;
-    shell::orvanta_web9* app = nullptr;
-    table::Table* screen = nullptr;
 };
 
 // [SECTION] After a Dash
@@ -235,6 +213,27 @@ TEST_F(TurnEngine, APassTappedOnTheBidPanelHandsTheTurnOnHalfASecondLater) {
     EXPECT_GE(gsv().BidWinner, 2);
 }
 
+TEST_F(TurnEngine, EveryBidAndPassOfTheAuctionShowsOnItsSeatsBadge) {
+    const std::string marks[] = {"clubs", "diamonds", "hearts", "spades", "sans"};
+    giveHand(2, kStrongHand);
+    giveHand(3, kWeakHand);
+    giveHand(4, kWeakHand);
+    t.harness.tap("panel_dash_call_mc.panel_content.no");
+    for (int panel = 0; panel < 4; ++panel) EXPECT_EQ(badgeOf(panel), "hidden") << panel;
+    // The local seat bids the standing 4 Clubs; seat 2 bids over it in the same step.
+    t.harness.tap("panel_bid_mc.panel_content.type0");
+    t.harness.tap("panel_bid_mc.panel_content.btn4");
+    t.harness.tap("panel_bid_mc.panel_content.btn_call");
+    EXPECT_EQ(badgeOf(0), "mark=clubs #4") << "the local bid";
+    ASSERT_GT(gsv().player2_bid, 0);
+    EXPECT_EQ(badgeOf(1), "mark=" + marks[gsv().player2_suit] + " #" + std::to_string(gsv().player2_bid));
+    t.harness.advance(0.25);
+    EXPECT_EQ(gsv().player3Call, "pass");
+    EXPECT_EQ(badgeOf(2), "mark=nocall #pass word=pass") << "a computer's pass";
+    t.harness.advance(0.2);
+    EXPECT_EQ(badgeOf(3), "mark=nocall #pass word=pass");
+}
+
 TEST_F(TurnEngine, TheCallsGoRoundFromTheSeatAfterTheWinnerAndTheLocalLastCallOpensPlay) {
     giveHand(2, kStrongHand);
     giveHand(3, kWeakHand);
@@ -289,6 +288,114 @@ TEST_F(TurnEngine, ADashedLocalSeatWaitsOneSecondOnHisCallTurnAndAComputerLastCa
     EXPECT_EQ(engine().CannotCall, 13 - others);
     EXPECT_NE(gsv().player2_final_call, engine().CannotCall) << "the four calls never add up to 13";
 }
+
+// [SECTION] Play opens
+
+// How the calls end, for a computer bid winner who then leads: the state just before the last call, and the
+// last call itself.
+struct PlayOpening {
+    const char* name;
+    int bidWinner;
+    // When the bid winner's first card comes, after the last call.
+    double delay;
+    void (*lastCall)(TurnEngine&);
+
+    friend void PrintTo(const PlayOpening& c, std::ostream* os) { *os << c.name; }
+};
+
+class PlayOpens : public TurnEngine, public testing::WithParamInterface<PlayOpening> {
+public:
+    // The calls as they stand when `lastCaller` is the one seat left: the bid winner's final bid of 5 Hearts and the
+    // seats already called, each counted.
+    void callsBeforeTheLast(int bidWinner, int lastCaller, int otherCall) {
+        connection::Start_gsv& g = gsv();
+        for (int seat = 1; seat <= 4; ++seat) g.dashOf(seat) = "false";
+        g.player1Dash = "false";
+        g.current_state = "call";
+        g._UserData->CurrentState = "call";
+        g.BidWinner = bidWinner;
+        g.final_call = g.minimumCall = 5;
+        g.final_suit = g.minimumSuit = 2;
+        for (int seat = 1; seat <= 4; ++seat)
+            g.finalCallOf(seat) = seat == bidWinner ? 5 : seat == lastCaller ? 0 : otherCall;
+        for (int k = 0; k < 3; ++k) engine().countCall();
+        g.who_is_turn = lastCaller;
+        app->rounds->bidRound = std::make_unique<rounds::BidRound>(app->rounds->players, 0, 0, *screen);
+    }
+};
+
+TEST_P(PlayOpens, TheBidWinnerLeadsAndItsFirstCardComesAsTheWayTheCallsEndedWants) {
+    const PlayOpening& c = GetParam();
+    c.lastCall(*this);
+    EXPECT_EQ(gsv().current_state, "PLAYING") << "play opens at the last call";
+    EXPECT_EQ(gsv().who_is_turn, c.bidWinner) << "the bid winner leads";
+    EXPECT_NE(app->rounds->orvantaRound, nullptr);
+    if (c.delay == 0) {
+        EXPECT_EQ(gsv().trick_count, 1) << "the bid winner's card comes at once";
+    } else {
+        EXPECT_EQ(gsv().trick_count, 0);
+        t.harness.advance(c.delay - 0.05);
+        EXPECT_EQ(gsv().trick_count, 0) << "the first card waits " << c.delay << " s";
+        t.harness.advance(0.1);
+        EXPECT_EQ(gsv().trick_count, 1);
+    }
+    ASSERT_EQ(gsv().array_trick_cards.size(), 4u);
+    EXPECT_NE(gsv().array_trick_cards[static_cast<std::size_t>(c.bidWinner - 1)], nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TurnEngine, PlayOpens,
+    testing::Values(
+        // Seats 3 and 4 have called; the local seat is left and calls 0 on the panel.
+        PlayOpening{"AfterTheLocalLastCall", 2, 1.0,
+                    [](TurnEngine& f) {
+                        auto& test = static_cast<PlayOpens&>(f);
+                        test.callsBeforeTheLast(2, 1, 2);
+                        test.engine().CheckState();
+                        ASSERT_TRUE(test.bidPanelShown()) << "the last caller's call panel";
+                        EXPECT_EQ(test.gsv().last_caller, 1);
+                        test.t.harness.tap("panel_bid_mc.panel_content.btn0");
+                        test.t.harness.tap("panel_bid_mc.panel_content.btn_call");
+                        EXPECT_FALSE(test.bidPanelShown());
+                        EXPECT_EQ(test.gsv().player1_final_call, 0);
+                        EXPECT_EQ(test.badgeOf(0), "#zero") << "the local call's badge";
+                    }},
+        // Seats 4 and 1 have called; seat 2 is left and makes its call at once.
+        PlayOpening{"AfterAComputersLastCall", 3, 0.0,
+                    [](TurnEngine& f) {
+                        auto& test = static_cast<PlayOpens&>(f);
+                        test.callsBeforeTheLast(3, 2, 1);
+                        test.engine().CheckState();
+                        EXPECT_EQ(test.gsv().last_caller, 2);
+                        EXPECT_GE(test.gsv().player2_final_call, 0);
+                        EXPECT_NE(test.badgeOf(1), "hidden") << "the computer's last call is shown";
+                    }},
+        // The local seat dashed and seats 2 and 3 bid the trump: nobody is left to call once seat 4 wins.
+        PlayOpening{"WithNobodyLeftToCall", 4, 0.0,
+                    [](TurnEngine& f) {
+                        connection::Start_gsv& g = f.gsv();
+                        for (int seat = 1; seat <= 4; ++seat) g.dashOf(seat) = "false";
+                        g.player1Dash = "true";
+                        g._UserData->DashArray = {"true", "false", "false", "false"};
+                        g.player1Call = g.player2Call = g.player3Call = "pass";
+                        g.bidOf(2) = 5;
+                        g.bidOf(3) = 6;
+                        g.bidOf(4) = 7;
+                        g.suitOf(2) = g.suitOf(3) = g.suitOf(4) = 2;
+                        g.minimumCall = 7;
+                        g.minimumSuit = 2;
+                        g.current_state = "bid";
+                        g._UserData->CurrentState = "bid";
+                        for (int k = 0; k < 3; ++k) f.engine().countPass();
+                        g.who_is_turn = 4;
+                        f.engine().CheckState();
+                        EXPECT_TRUE(f.engine().SpeialCaseWith);
+                        EXPECT_EQ(f.badgeOf(0), "#zero word=call") << "the Dash keeps its zero badge";
+                        EXPECT_EQ(f.badgeOf(1), "#5 ring") << "a With seat's call is its bid";
+                        EXPECT_EQ(f.badgeOf(2), "#6 ring");
+                        EXPECT_EQ(f.badgeOf(3), "mark=hearts #7 word=hearts") << "the bid winner's final bid";
+                    }}),
+    [](const testing::TestParamInfo<PlayOpening>& info) { return std::string(info.param.name); });
 
 // [SECTION] Leaving the table
 
