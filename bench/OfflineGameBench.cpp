@@ -27,7 +27,8 @@ class OfflineTable {
 public:
     explicit OfflineTable(std::uint32_t seed)
         : services_(platform::makeTestServices({.width = 1920, .height = 1080})),
-          app_(std::make_shared<shell::orvanta_web9>(*services_, [] {}, seed)) {
+          app_(std::make_shared<shell::orvanta_web9>(
+              *services_, [] {}, seed)) {
         services_->stage().addChild(app_);
         services_->advance(0);
         app_->gsv_class->IsOffline = true;

@@ -72,6 +72,11 @@ platform::Point TRICK_OFFLINE::sweepTarget(const velmora::visual::TableDeck& dec
 
 void TRICK_OFFLINE::finish_trick() {
     connection::Start_gsv& gsv = gsvOf();
+    if (gsv.trick_count < kSeats) {
+        // A second sweep of a trick already collected would collect the next, unfinished one.
+        table::Table::app().dtrace("offline: no complete trick to sweep");
+        return;
+    }
     gsv.trick_ended = false;
     velmora::visual::TableDeck& deck = *gsv.tableDeck;
     int side = table_.panelForChair(gsv.trick_winner - 1);

@@ -137,35 +137,7 @@ void Quit::QuitGameOFFLINE() {
 void Quit::QuitGameClickedONLINE(Kicked kicked, std::string Message) {
     if (!beginLeave()) return;
     shell::orvanta_web9& app = Table::app();
-    step(LeaveStep::EmptyQueue);
-    emptyQueue();
-    step(LeaveStep::Release);
-    table_.destroy();
-    // This also stops the queue's pump and every pending step of the round.
-    step(LeaveStep::StopMotion);
-    app.services().tweens().killAll();
-    step(LeaveStep::RemoveLastTrick);
-    removeOnlineLastTrick();
-    step(LeaveStep::LeaveRoom);
-    platform::gsv::Client* client = app.gameClient();
-    if (!client || !client->leaveRoom()) platform::debugTrace(kArea, "online leave: no table room to leave");
-    step(LeaveStep::HidePhasePanels);
-    hideBidAndDashInPlay();
-    step(LeaveStep::StopCountdown);
-    stopCountdown();
-    step(LeaveStep::CloseOverlays);
-    closeOverlays();
-    step(LeaveStep::Teardown);
-    teardown();
-    // Until Home opens the table stays on screen, and no seat is drawn from a chair.
-    step(LeaveStep::LeaveSeat);
-    app.gsv_class->myChair = -1;
-    step(LeaveStep::ClearNames);
-    table_.ClearPanelsNamesText();
-    step(LeaveStep::ClearRestartVote);
-    clearRestartVote();
-    step(LeaveStep::ResetPoints);
-    table_.ResetPanelScoreText();
+    leaveOnlineTable(Room::Leave);
     step(LeaveStep::KeepKick);
     KickedFromTable = kicked == Kicked::Yes;
     KickedFromTableMessage = std::move(Message);
@@ -187,15 +159,32 @@ void Quit::QuitGameFromNewBolaMc() {
 void Quit::LostConnectionTableHandler() {
     if (!beginLeave()) return;
     shell::orvanta_web9& app = Table::app();
+    // The connection is gone: there is no room to leave.
+    leaveOnlineTable(Room::Gone);
+    step(LeaveStep::HidePhasePanels);
+    hidePhasePanels();
+    step(LeaveStep::SeatReset);
+    app.gsv_class->myChair = 0;
+    step(LeaveStep::NextScreen);
+    switchTo("Menu");
+}
+
+void Quit::leaveOnlineTable(Room room) {
+    shell::orvanta_web9& app = Table::app();
     step(LeaveStep::EmptyQueue);
     emptyQueue();
     step(LeaveStep::Release);
     table_.destroy();
+    // This also stops the queue's pump and every pending step of the round.
     step(LeaveStep::StopMotion);
     app.services().tweens().killAll();
     step(LeaveStep::RemoveLastTrick);
     removeOnlineLastTrick();
-    // The connection is gone: there is no room to leave.
+    if (room == Room::Leave) {
+        step(LeaveStep::LeaveRoom);
+        platform::gsv::Client* client = app.gameClient();
+        if (!client || !client->leaveRoom()) platform::debugTrace(kArea, "online leave: no table room to leave");
+    }
     step(LeaveStep::HidePhasePanels);
     hideBidAndDashInPlay();
     step(LeaveStep::StopCountdown);
@@ -204,6 +193,7 @@ void Quit::LostConnectionTableHandler() {
     closeOverlays();
     step(LeaveStep::Teardown);
     teardown();
+    // Until the next screen opens the table stays on screen, and no seat is drawn from a chair.
     step(LeaveStep::LeaveSeat);
     app.gsv_class->myChair = -1;
     step(LeaveStep::ClearNames);
@@ -212,12 +202,6 @@ void Quit::LostConnectionTableHandler() {
     clearRestartVote();
     step(LeaveStep::ResetPoints);
     table_.ResetPanelScoreText();
-    step(LeaveStep::HidePhasePanels);
-    hidePhasePanels();
-    step(LeaveStep::SeatReset);
-    app.gsv_class->myChair = 0;
-    step(LeaveStep::NextScreen);
-    switchTo("Menu");
 }
 
 // [SECTION] Home after an online leave

@@ -83,6 +83,10 @@ private:
     void QuitGameOFFLINE();
     // Opens Home after an online leave.
     void joinChat();
+    // What an online leave and a lost connection share, from the queue emptied to the points reset; the room is
+    // left only while the connection stands.
+    enum class Room { Leave, Gone };
+    void leaveOnlineTable(Room room);
 
     void step(LeaveStep step);
     void emptyQueue();

@@ -160,7 +160,8 @@ private:
     LocalMove bid(connection::Start_gsv& gsv) {
         const std::vector<velmora::core::Card> hand = cardsOf(gsv.krootOf(kLocalSeat));
         const offline::BidAI decision(hand, gsv.minimumSuit, gsv.minimumCall);
-        if (decision.decision() == offline::BidMove::Pass) return tap(Panel::Bid, kPassButton) ? LocalMove::Pass : LocalMove::None;
+        if (decision.decision() == offline::BidMove::Pass)
+            return tap(Panel::Bid, kPassButton) ? LocalMove::Pass : LocalMove::None;
         if (!select(decision.callTricks(), decision.callTrump()) || !tap(Panel::Bid, kBidButton))
             return LocalMove::None;
         return LocalMove::Bid;
@@ -251,8 +252,8 @@ private:
     bool tap(Panel which, std::string_view path) {
         platform::DisplayObject* target = shown(which, path);
         if (!target) {
-            fault("nothing shown in the " + std::string(which == Panel::Dash ? "Dash" : "bid") + " panel has the path \"" +
-                  std::string(path) + "\"");
+            fault("nothing shown in the " + std::string(which == Panel::Dash ? "Dash" : "bid") +
+                  " panel has the path \"" + std::string(path) + "\"");
             return false;
         }
         return tapObject(*target);
@@ -299,14 +300,29 @@ private:
 
     void count(LocalMove move) {
         switch (move) {
-            case LocalMove::None: break;
-            case LocalMove::NoDash: ++moves_.noDash; break;
-            case LocalMove::Bid: ++moves_.bids; break;
-            case LocalMove::Pass: ++moves_.passes; break;
-            case LocalMove::FinalBid: ++moves_.finalBids; break;
-            case LocalMove::Call: ++moves_.calls; break;
-            case LocalMove::LastCall: ++moves_.lastCalls; break;
-            case LocalMove::Card: ++moves_.cards; break;
+            case LocalMove::None:
+                break;
+            case LocalMove::NoDash:
+                ++moves_.noDash;
+                break;
+            case LocalMove::Bid:
+                ++moves_.bids;
+                break;
+            case LocalMove::Pass:
+                ++moves_.passes;
+                break;
+            case LocalMove::FinalBid:
+                ++moves_.finalBids;
+                break;
+            case LocalMove::Call:
+                ++moves_.calls;
+                break;
+            case LocalMove::LastCall:
+                ++moves_.lastCalls;
+                break;
+            case LocalMove::Card:
+                ++moves_.cards;
+                break;
         }
     }
 

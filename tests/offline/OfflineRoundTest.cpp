@@ -93,7 +93,8 @@ struct RoundRecord {
 class OfflineRound : public offline_test::OfflineTableTest {
 public:
     // Plays round 1 to its end, the local seat answering every question on the panels and tapping the first card
-    // it may play, until round 2 is dealt (or 60 virtual seconds pass).
+    // it may play, until round 2 is dealt (or 60 virtual seconds pass). With the app's seeded deal the local seat
+    // bids, passes, then calls under a computer bid winner.
     RoundRecord playRound() {
         RoundRecord round;
         for (int seat = 1; seat <= 4; ++seat) {
@@ -125,8 +126,9 @@ private:
         }
         if (bidPanelShown() && g.current_state == "bid") {
             if (round.localBids == 0) {
-                // The first bid turn bids the standing bid, which the auction takes; every later turn passes.
-                t.harness.tap("panel_bid_mc.panel_content.type" + std::to_string(2));
+                // The first bid turn bids the standing number in Sans, which outranks every suit (so the seat is
+                // never With a suit's bid winner and calls); every later turn passes.
+                t.harness.tap("panel_bid_mc.panel_content.type4");
                 t.harness.tap("panel_bid_mc.panel_content.btn" + std::to_string(g.minimumCall));
                 t.harness.tap("panel_bid_mc.panel_content.btn_call");
                 ++round.localBids;
@@ -272,8 +274,8 @@ std::array<std::vector<Card>, 4> handsBefore(const RoundRecord& round, std::size
 TEST_F(OfflineRound, AWholeRoundGoesRoundTheTableTrickByTrickAndEachTrickToItsWinner) {
     const RoundRecord round = playRound();
     ASSERT_EQ(round.tricks.size(), 13u);
-    EXPECT_GE(round.localBids + round.localPasses, 1) << "the local seat bid or passed on the panel";
-    std::printf("PEEK bids %d passes %d calls %d winner %d trump %d calls %d %d %d %d\n", round.localBids, round.localPasses, round.localCalls, round.bidWinner, round.trump, round.calls[0], round.calls[1], round.calls[2], round.calls[3]);
+    EXPECT_EQ(round.localBids, 1) << "the local seat bid on the panel";
+    EXPECT_EQ(round.localCalls, 1) << "and called, or fixed its final bid, on the call panel";
     EXPECT_EQ(round.localCardsTapped, 13) << "the local seat tapped each of its cards";
     ASSERT_TRUE(offline::isSeat(round.bidWinner));
 

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -268,8 +270,45 @@ std::string listOf(const std::vector<GameRow>& rows) {
 
 // [SECTION] The golden game
 
-// The seeded game (ShellApp's seed 7): FIXME filled in from the first whole run.
-const std::vector<GameRow> kGoldenGame = {};
+// The seeded game (the ShellApp's seed 7), as its score sheet shows it, one row per round: {round, the four
+// totals after it, the tricks won, the final calls, the bid winner, the trump (0 Clubs .. 3 Spades)}, seat 1 the
+// local seat.
+//
+// The game runs 22 rounds. After round 18 seat 1 leads seat 2 by 84 to 76, less than 14, so the game goes on to
+// 22; after round 22 it leads by 124 to 101 and the game ends there, seat 1 first, then seats 2, 4 and 3, and the
+// local points go from 100 to 205. Rounds worth checking by hand: in round 1 the bid winner, seat 3, wins 8 on a
+// call of 5 and is the only loser (-1, -10 as bid winner, -10 as only loser: -21) while the three others make
+// their calls (10 plus the call); in round 2 no seat makes its call, so nothing is scored and round 3 counts
+// double: there seat 1, the last caller, brings the calls to 11 and makes its 3 (10 + 3 + 10 for the risk, times
+// 2: +46), and the bid winner, seat 2, wins 8 on 5 (-11 times 2).
+//
+// It was taken once from a run and checked against the scoring table as above; a change to it is a change of
+// the rules, of a strategy, of the dealer or of the order of the engine's steps, and must be one on purpose.
+const std::vector<GameRow> kGoldenGame = {
+    {1, {12, 11, -21, 12}, {2, 1, 8, 2}, {2, 1, 5, 2}, 3, 0},
+    {2, {12, 11, -21, 12}, {3, 5, 1, 4}, {1, 3, 2, 5}, 4, 3},
+    {3, {58, -11, -23, 36}, {3, 8, 0, 2}, {3, 5, 1, 2}, 2, 1},
+    {4, {57, 22, -34, 35}, {4, 3, 3, 3}, {1, 3, 5, 2}, 3, 1},
+    {5, {46, 21, 6, 14}, {4, 4, 0, 5}, {5, 1, 0, 3}, 1, 3},
+    {6, {35, 42, 5, 3}, {4, 1, 3, 5}, {5, 1, 1, 4}, 1, 3},
+    {7, {24, 64, 4, -18}, {6, 2, 3, 2}, {5, 2, 1, 1}, 1, 1},
+    {8, {36, 53, -7, -7}, {2, 3, 7, 1}, {2, 2, 6, 1}, 3, 0},
+    {9, {49, 42, 14, 19}, {3, 3, 1, 6}, {3, 1, 1, 6}, 4, 2},
+    {10, {48, 31, 49, 18}, {2, 3, 5, 3}, {1, 4, 5, 1}, 3, 2},
+    {11, {71, 30, 38, 7}, {3, 2, 4, 4}, {3, 1, 2, 5}, 4, 2},
+    {12, {93, 19, 37, 6}, {2, 7, 3, 1}, {2, 6, 4, 2}, 2, 0},
+    {13, {116, 18, 26, 5}, {3, 3, 3, 4}, {3, 4, 5, 2}, 3, 3},
+    {14, {115, 7, 48, 4}, {5, 4, 2, 2}, {4, 5, 2, 3}, 2, 2},
+    {15, {136, 6, 37, 3}, {1, 2, 5, 5}, {1, 4, 6, 3}, 3, 1},
+    {16, {125, 5, 49, 14}, {8, 2, 2, 1}, {6, 3, 2, 1}, 1, 1},
+    {17, {95, 41, 48, 13}, {3, 6, 1, 3}, {0, 6, 2, 2}, 2, 2},
+    {18, {84, 76, 18, 12}, {2, 5, 3, 3}, {4, 5, 0, 2}, 2, 2},
+    {19, {96, 65, 43, 11}, {2, 4, 5, 2}, {2, 3, 5, 1}, 3, 3},
+    {20, {95, 76, 32, 36}, {3, 1, 4, 5}, {2, 1, 3, 5}, 4, 0},
+    {21, {125, 75, 21, 35}, {0, 5, 5, 3}, {0, 4, 6, 4}, 3, 0},
+    {22, {124, 101, 20, 47}, {5, 6, 0, 2}, {1, 6, 1, 2}, 2, 1},
+};
+constexpr std::int64_t kGoldenMyPoints = 205;
 
 // [SECTION] Tests
 
@@ -297,6 +336,7 @@ PlayedGame* WholeGame::game_ = nullptr;
 
 TEST_F(WholeGame, TheSeededGameGivesTheGoldenScoreSheet) {
     EXPECT_EQ(game().rows, kGoldenGame) << "the score sheet played:\n" << listOf(game().rows);
+    EXPECT_EQ(game().myPoints, kGoldenMyPoints);
 }
 
 TEST_F(WholeGame, EveryRoundPlaysThirteenTricksWithEveryCardOnceAndTheSheetShowsWhatWasPlayed) {

@@ -74,9 +74,7 @@ protected:
     }
 
     // The local seat's place, 0 for 1st, by the final totals (equal totals go in seat order).
-    static int localPlace(const offline::SeatValues& totals) {
-        return offline::CheckKingKooz(totals).placeOfSeat[0];
-    }
+    static int localPlace(const offline::SeatValues& totals) { return offline::CheckKingKooz(totals).placeOfSeat[0]; }
 
     ShellApp t;
 };
