@@ -26,7 +26,7 @@ constexpr double kMostGameSeconds = 3600;
 class OfflineTable {
 public:
     explicit OfflineTable(std::uint32_t seed)
-        : services_(platform::makeTestServices({.width = 1920, .height = 1080})),
+        : services_(std::make_unique<platform::TestServices>(options())),
           app_(std::make_shared<shell::orvanta_web9>(
               *services_, [] {}, seed)) {
         services_->stage().addChild(app_);
@@ -60,6 +60,13 @@ public:
     int rounds() const { return static_cast<int>(table_->_OFFLINEGame->_SCORE_OFFLINE->score().rows().size()); }
 
 private:
+    // The test services' defaults, a 1920 x 1080 stage among them, made once: the copy of a whole object also
+    // spares GCC 12 at -O3 a false "may be used uninitialized" on the default argument's nested strings.
+    static const platform::TestServiceOptions& options() {
+        static const platform::TestServiceOptions defaults{};
+        return defaults;
+    }
+
     std::unique_ptr<platform::TestServices> services_;
     std::shared_ptr<shell::orvanta_web9> app_;
     table::Table* table_ = nullptr;

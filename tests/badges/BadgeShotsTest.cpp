@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "BadgeFixture.h"
@@ -51,6 +52,10 @@ constexpr std::string_view kStandInPanel = R"({
 })";
 
 enum class PanelArt { Table, StandIn };
+
+void PrintTo(PanelArt art, std::ostream* os) {
+    *os << (art == PanelArt::Table ? "Table" : "StandIn");
+}
 
 struct PanelPlace {
     const char* className;

@@ -191,11 +191,12 @@ private:
     // Puts the panel's selection on `number` (and `suit`), tapping only what differs from it.
     bool select(int number, std::optional<int> suit) {
         const rounds::BidRound& panel = *app_.rounds->bidRound;
-        if (panel.callTricks != number && !tap(Panel::Bid, "panel_content.btn" + std::to_string(number))) return false;
-        if (suit && panel.callTrump != *suit && !tap(Panel::Bid, "panel_content.type" + std::to_string(*suit)))
+        if (panel.callTricks != number && !tap(Panel::Bid, join("panel_content.btn", std::to_string(number))))
+            return false;
+        if (suit && panel.callTrump != *suit && !tap(Panel::Bid, join("panel_content.type", std::to_string(*suit))))
             return false;
         if (panel.callTricks != number || (suit && panel.callTrump != *suit)) {
-            fault("the panel's selection did not follow the taps to " + std::to_string(number));
+            fault(join("the panel's selection did not follow the taps to ", std::to_string(number)));
             return false;
         }
         return true;
@@ -217,19 +218,19 @@ private:
         view.tableCards = onTable;
         view.trickSuit = gsv.trick_suit;
         const std::optional<offline::CardChoice> choice = offline::PlayRandomCard(view);
-        if (!choice) return fault("the card strategy found no card in a hand of " + std::to_string(hand.size()));
+        if (!choice) return fault(join("the card strategy found no card in a hand of ", std::to_string(hand.size())));
         const std::optional<int> led = onTable.empty() ? std::nullopt : std::optional<int>(onTable.front().suit);
         if (!offline::validateCard(choice->card, hand, led))
-            return fault("the card strategy chose " + choice->card.toString() + ", which the hand may not play");
+            return fault(join("the card strategy chose ", choice->card.toString(), ", which the hand may not play"));
 
         connection::CardView target;
         for (const auto& v : views)
             if (v && v->card() == choice->card) target = v;
-        if (!target) return fault("no view of " + choice->card.toString() + " in the hand strip");
+        if (!target) return fault(join("no view of ", choice->card.toString(), " in the hand strip"));
         // One tap raises the card, the second plays it (one-touch play is off at a new table).
         const std::size_t before = views.size();
         if (!tapObject(*target) || !tapObject(*target)) return LocalMove::None;
-        if (views.size() + 1 != before) return fault("two taps on " + choice->card.toString() + " did not play it");
+        if (views.size() + 1 != before) return fault(join("two taps on ", choice->card.toString(), " did not play it"));
         cardsPlayed_.push_back(choice->card);
         return LocalMove::Card;
     }
@@ -252,8 +253,8 @@ private:
     bool tap(Panel which, std::string_view path) {
         platform::DisplayObject* target = shown(which, path);
         if (!target) {
-            fault("nothing shown in the " + std::string(which == Panel::Dash ? "Dash" : "bid") +
-                  " panel has the path \"" + std::string(path) + "\"");
+            fault(join("nothing shown in the ", which == Panel::Dash ? "Dash" : "bid", " panel has the path \"", path,
+                       "\""));
             return false;
         }
         return tapObject(*target);
@@ -264,11 +265,11 @@ private:
     bool tapObject(platform::DisplayObject& target) {
         const platform::Rect box = target.getBounds(&stage_);
         if (box.empty()) {
-            fault("\"" + target.path() + "\" has no area to tap");
+            fault(join("\"", target.path(), "\" has no area to tap"));
             return false;
         }
         if (!target.tappable()) {
-            fault("\"" + target.path() + "\" takes no taps");
+            fault(join("\"", target.path(), "\" takes no taps"));
             return false;
         }
         constexpr int kTries = 20;
@@ -281,8 +282,8 @@ private:
             return true;
         }
         const platform::DisplayObject* hit = stage_.objectUnder(box.x + box.width / 2, y);
-        fault("\"" + target.path() + "\" is covered all along its middle, at its centre by " +
-              (hit ? "\"" + hit->path() + "\"" : std::string("nothing that takes the mouse")));
+        fault(join("\"", target.path(), "\" is covered all along its middle, at its centre by ",
+                   hit ? join("\"", hit->path(), "\"") : std::string("nothing that takes the mouse")));
         return false;
     }
 
@@ -292,9 +293,17 @@ private:
         return false;
     }
 
-    LocalMove fault(std::string what) {
+    // Text pieces appended in order (string literals, strings, views).
+    template <typename... Parts>
+    static std::string join(const Parts&... parts) {
+        std::string text;
+        ((text += parts), ...);
+        return text;
+    }
+
+    LocalMove fault(const std::string& what) {
         const connection::Start_gsv& gsv = *app_.gsv_class;
-        faults_.push_back("round " + std::to_string(gsv.current_round) + ", " + gsv.current_state + ": " + what);
+        faults_.push_back(join("round ", std::to_string(gsv.current_round), ", ", gsv.current_state, ": ", what));
         return LocalMove::None;
     }
 

@@ -198,7 +198,6 @@ struct PlayedGame {
     std::vector<Card> localCards;
     offline_test::LocalMoveCounts localMoves;
     bool summaryShown = false;
-    double seconds = 0;
     std::optional<std::int64_t> myPoints;
     Seats finalOrder{};  // FinalScoreArray at the end
 };
@@ -228,7 +227,6 @@ PlayedGame playWholeGame() {
         elapsed += kLookSeconds;
         watch.look(app);
     }
-    game.seconds = elapsed;
     game.summaryShown = screen->BolaEndMc->visible();
     game.faults = driver.faults();
     game.faults.insert(game.faults.end(), watch.faults.begin(), watch.faults.end());
@@ -403,6 +401,10 @@ TEST_F(WholeGame, TheLocalSeatAnsweredEveryPromptOfEveryRound) {
     EXPECT_EQ(g.localMoves.noDash, rounds);
     EXPECT_EQ(g.localMoves.cards, 13 * rounds);
     EXPECT_EQ(g.localCards.size(), static_cast<std::size_t>(13 * rounds));
+    // The local seat fixed the final bid of every auction it won, on the panel.
+    const auto won = std::count_if(g.rows.begin(), g.rows.end(), [](const GameRow& r) { return r.bidWinner == 1; });
+    EXPECT_EQ(g.localMoves.finalBids, won);
+    EXPECT_GT(won, 0) << "the seeded game has auctions won by the local seat";
     EXPECT_GT(g.localMoves.bids, 0) << "the seeded game has local bids";
     EXPECT_GT(g.localMoves.passes, 0);
     EXPECT_GT(g.localMoves.calls + g.localMoves.lastCalls, 0);

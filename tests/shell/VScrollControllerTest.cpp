@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,10 @@ struct TapCase {
     double dx;
     double dy;
 };
+
+void PrintTo(const TapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TapBelowThreshold : public ScrollTest, public ::testing::WithParamInterface<TapCase> {};
 
@@ -296,6 +301,10 @@ struct EdgeCase {
     double rest;        // where the spring leaves it
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SpringBack : public ScrollTest, public ::testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(SpringBack, PulledBeyondAnEdgeTheContentMovesHalfAsFarAndSpringsBackExactlyToIt) {
@@ -385,6 +394,10 @@ struct TouchCase {
     double fingerStep;  // of the drag that sets the content moving
     double rest;        // where it must come to rest
 };
+
+void PrintTo(const TouchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TouchDuringMotion : public ScrollTest, public ::testing::WithParamInterface<TouchCase> {};
 

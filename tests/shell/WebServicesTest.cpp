@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ struct RequestCase {
     std::string body;
     std::string contentType;
 };
+
+void PrintTo(const RequestCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Requests : public WebServicesTest, public ::testing::WithParamInterface<RequestCase> {};
 
@@ -168,6 +173,10 @@ struct SettingsFailureCase {
     HttpFailureKind kind;
 };
 
+void PrintTo(const SettingsFailureCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class GameSettingsFailures : public WebServicesTest, public ::testing::WithParamInterface<SettingsFailureCase> {};
 
 TEST_P(GameSettingsFailures, EndInTheFailureCallbackOnly) {
@@ -202,6 +211,10 @@ struct PlayerCase {
     std::string username, id;
     int gold, star;
 };
+
+void PrintTo(const PlayerCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class PlayerReplies : public WebServicesTest, public ::testing::WithParamInterface<PlayerCase> {};
 

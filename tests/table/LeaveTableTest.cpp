@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -354,6 +355,10 @@ struct SummaryCase {
     std::size_t roomLeaves;
 };
 
+void PrintTo(const SummaryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SummaryBack : public LeaveTest, public testing::WithParamInterface<SummaryCase> {};
 
 TEST_P(SummaryBack, LeavesTheTableOfTheGameBeingPlayed) {
@@ -389,6 +394,10 @@ struct WayCase {
     Way way;
     const char* nextLayout;
 };
+
+void PrintTo(const WayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NothingLeft : public LeaveTest, public testing::WithParamInterface<WayCase> {};
 

@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ using table::ScoreRowValues;
 struct StageSize {
     int w, h;
 };
+
+void PrintTo(const StageSize& s, std::ostream* os) {
+    *os << '{' << s.w << " x " << s.h << '}';
+}
 
 std::string sizeName(const StageSize& s) {
     return std::to_string(s.w) + "x" + std::to_string(s.h);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -16,6 +17,10 @@ struct NameCase {
     NameScript script;
     const char* why;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.why;
+}
 
 class NameFontTest : public testing::TestWithParam<NameCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct WorkedExample {
     double layerScale, layerX, layerY;
     double cuScaler;
 };
+
+void PrintTo(const WorkedExample& s, std::ostream* os) {
+    *os << '{' << s.w << " x " << s.h << '}';
+}
 
 // The design's own figures, rounded to one decimal as it gives them.
 const WorkedExample kLandscape{960,
@@ -112,6 +117,10 @@ struct ScreenSize {
     double w, h;
     std::string name;
 };
+
+void PrintTo(const ScreenSize& s, std::ostream* os) {
+    *os << s.name;
+}
 
 class LayoutAtSizeTest : public testing::TestWithParam<ScreenSize> {
 protected:

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "badges/CALL.h"
@@ -104,6 +105,10 @@ struct DashCase {
     const char* button;
     const char* player1Dash;
 };
+
+void PrintTo(const DashCase& c, std::ostream* os) {
+    *os << c.button;
+}
 
 class TableDashAnswer : public TableRound, public testing::WithParamInterface<DashCase> {};
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,10 @@ struct StageSize {
     int w, h;
     double s;
 };
+
+void PrintTo(const StageSize& s, std::ostream* os) {
+    *os << '{' << s.w << " x " << s.h << '}';
+}
 
 class AppliedLayoutTest : public testing::TestWithParam<StageSize> {};
 

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -417,6 +418,10 @@ struct ShotSize {
     int w, h;
     const char* name;
 };
+
+void PrintTo(const ShotSize& s, std::ostream* os) {
+    *os << s.name;
+}
 
 class TableOverlayShots : public testing::TestWithParam<ShotSize> {
 protected:

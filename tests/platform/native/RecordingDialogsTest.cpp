@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace platform {
@@ -130,6 +131,25 @@ struct DirectionCase {
     TextDirection wanted;
     TextDirection expected;
 };
+
+const char* directionName(TextDirection d) {
+    switch (d) {
+        case TextDirection::Auto:
+            return "Auto";
+        case TextDirection::LeftToRight:
+            return "LeftToRight";
+        case TextDirection::RightToLeft:
+            return "RightToLeft";
+    }
+    return "?";
+}
+
+// The title, buttons and message, then the direction asked for and the one expected.
+void PrintTo(const DirectionCase& c, std::ostream* os) {
+    *os << "'" << c.title << "' {";
+    for (std::size_t i = 0; i < c.buttons.size(); ++i) *os << (i ? ", " : "") << c.buttons[i];
+    *os << "} '" << c.message << "' " << directionName(c.wanted) << " -> " << directionName(c.expected);
+}
 
 class DialogDirectionTest : public ::testing::TestWithParam<DirectionCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct Case {
     ParagraphDirection dir;
     std::vector<Piece> expected;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BidiOrder : public ::testing::TestWithParam<Case> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,11 @@ struct Bad {
     std::vector<std::string_view> args;
     const char* mentions;
 };
+
+// The arguments as typed.
+void PrintTo(const Bad& b, std::ostream* os) {
+    for (std::size_t i = 0; i < b.args.size(); ++i) *os << (i ? " " : "") << b.args[i];
+}
 
 class BadCommandLine : public ::testing::TestWithParam<Bad> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/core/Trace.h"
 #include "platform/display/PathLookup.h"
 #include "platform/display/Stage.h"
@@ -20,6 +22,10 @@ struct ScaleCase {
     int width, height;
     double scale;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << '{' << c.width << " x " << c.height << '}';
+}
 
 class ShowcaseScale : public ::testing::TestWithParam<ScaleCase> {};
 
