@@ -69,12 +69,7 @@ void StartGame::Start() {
     connection::Start_gsv& gsv = *app.gsv_class;
 
     // The local player's level, from the points kept between games.
-    const platform::KeyValueStore& store = app.services().storage().open(kStoreName);
-    std::optional<double> points;
-    if (auto whole = store.getInt(kPointsKey)) points = static_cast<double>(*whole);
-    if (auto real = store.getReal(kPointsKey)) points = *real;
-    if (auto* level = dynamic_cast<platform::TextField*>(table_.panel0->find("panel_score.level")))
-        level->setText(std::to_string(levelFor(readMyPoints(points))));
+    _SCORE_OFFLINE->UpdateMyLevelTextOffline();
 
     gsv.IsOffline = true;
     gsv.room_creator = true;

@@ -474,8 +474,8 @@ void Table::create() {
     }
 
     if (offline) {
-        // FIXME: the Menu starts the offline engine right after the switch to the table once it does; until then
-        // the table starts it on the next loop turn, and a start by the Menu before that makes this do nothing.
+        // The Menu starts the offline engine right after the switch to the table; a table put on display another
+        // way starts it itself on the next loop turn, and after the Menu's start this does nothing.
         application.services().loop().callLater(lifetime_.token(), 0, [this] {
             if (!_OFFLINEGame->started()) _OFFLINEGame->Start();
         });
