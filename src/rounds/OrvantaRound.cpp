@@ -20,7 +20,9 @@ OrvantaRound::OrvantaRound(std::vector<connection::SeatRecord> players_, int ind
     if (gsv.IsOffline) host_.badges().GetDashIcons();
 }
 
-OrvantaRound::~OrvantaRound() = default;
+OrvantaRound::~OrvantaRound() {
+    undimAll();
+}
 
 std::vector<connection::CardView>* OrvantaRound::hand() const {
     if (index < 0 || index >= static_cast<int>(players.size())) return nullptr;
@@ -43,7 +45,7 @@ void OrvantaRound::activateCards() {
         cardTaps_ += card->on(platform::events::click, [this, weak](platform::Event&) {
             if (auto c = weak.lock()) tapped(c);
         });
-        if (!checkRoles(card)) card->setAlpha(kForbiddenAlpha);
+        if (!checkRoles(card)) dim(card);
     }
     if (!gsv.IsOffline) host_.countdown().StartTimer();
 }
@@ -100,6 +102,7 @@ void OrvantaRound::deActivateCards() {
     allowCPU = false;
     armed_.reset();
     cardTaps_.clear();
+    undimAll();
     std::vector<connection::CardView>* cards = hand();
     if (!cards) return;
     for (const auto& card : *cards) {
@@ -107,6 +110,63 @@ void OrvantaRound::deActivateCards() {
         card->setButtonMode(false);
         card->setAlpha(1);
     }
+}
+
+// [SECTION] Dimmed cards
+
+void OrvantaRound::dim(const connection::CardView& card) {
+    card->setAlpha(kForbiddenAlpha);
+    platform::Container* row = card->parent();
+    if (!row) return;
+    auto plate = std::make_shared<platform::Shape>();
+    plate->setName("dimmedPlate");
+    const platform::Rect face = card->getBounds(card.get());
+    // The card faces' corners are rounded with radius 16.
+    plate->graphics().beginFill(kForbiddenPlateColor);
+    plate->graphics().drawRoundRect(face.x, face.y, face.width, face.height, 32);
+    plate->graphics().endFill();
+    row->addChildAt(plate, row->getChildIndex(card.get()));
+    dimmed_.push_back({card, plate});
+    followCards();
+    if (!platesFollow_.connected()) {
+        // Guarded by platesFollow_, which this object owns.
+        platesFollow_ = plate->on(platform::events::enterFrame, [this](platform::Event&) { followCards(); });
+    }
+}
+
+void OrvantaRound::followCards() {
+    for (const DimmedCard& d : dimmed_) {
+        auto card = d.card.lock();
+        if (!card || card->parent() != d.plate->parent()) {
+            d.plate->setVisible(false);
+            continue;
+        }
+        d.plate->setVisible(card->visible());
+        d.plate->setPosition(card->x(), card->y());
+        d.plate->setScaleX(card->scaleX());
+        d.plate->setScaleY(card->scaleY());
+        d.plate->setRotation(card->rotation());
+        // Directly beneath its card, should the layout have put the cards into the row again.
+        platform::Container* row = card->parent();
+        const int cardAt = row->getChildIndex(card.get());
+        const int plateAt = row->getChildIndex(d.plate.get());
+        if (plateAt != cardAt - 1) row->setChildIndex(d.plate.get(), plateAt < cardAt ? cardAt - 1 : cardAt);
+    }
+}
+
+void OrvantaRound::undimAll() {
+    platesFollow_.disconnect();
+    for (const DimmedCard& d : dimmed_) {
+        if (platform::Container* row = d.plate->parent()) row->removeChild(d.plate.get());
+        if (auto card = d.card.lock(); card && card->alpha() == kForbiddenAlpha) card->setAlpha(1);
+    }
+    dimmed_.clear();
+}
+
+std::shared_ptr<platform::DisplayObject> OrvantaRound::plateUnder(const connection::CardView& card) const {
+    for (const DimmedCard& d : dimmed_)
+        if (d.card.lock() == card) return d.plate;
+    return nullptr;
 }
 
 bool OrvantaRound::checkRoles(const connection::CardView& card) {

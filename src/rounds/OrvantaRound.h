@@ -8,6 +8,7 @@
 
 #include "connection/Start_gsv.h"
 #include "platform/core/Signal.h"
+#include "platform/display/Container.h"
 #include "rounds/TrickRole.h"
 
 namespace rounds {
@@ -19,8 +20,10 @@ public:
     // A raised card stands this far above the hand, and cards move up and down in this time.
     static constexpr double kRaisedY = -30;
     static constexpr double kMoveSeconds = 0.1;
-    // Alpha of a card the rule forbids.
+    // Alpha of a card the rule forbids. Such a card lies over an opaque plate of its own shape, which the alpha
+    // does not reach: the dimmed card shows greyed, and the cards it overlaps in the hand do not show through it.
     static constexpr double kForbiddenAlpha = 0.3;
+    static constexpr platform::Rgb kForbiddenPlateColor = 0x8C8C8C;
 
     // Shows the over/under button (the four final calls added, minus 13) and, offline, redraws the Dash badges.
     // `host` must outlive this object.
@@ -57,13 +60,29 @@ public:
     int tricks;
     int countLimit;
 
+    // The plate under a dimmed card of the active hand; null when the card is not dimmed.
+    std::shared_ptr<platform::DisplayObject> plateUnder(const connection::CardView& card) const;
+
 private:
+    // A dimmed card and the plate beneath it.
+    struct DimmedCard {
+        std::weak_ptr<velmora::visual::VisualCard> card;
+        std::shared_ptr<platform::Shape> plate;
+    };
+
     std::vector<connection::CardView>* hand() const;
     void tapped(const connection::CardView& card);
+    // Dims a forbidden card over its plate, and takes the plates away again with the dimming.
+    void dim(const connection::CardView& card);
+    void undimAll();
+    // Keeps every plate under its card, wherever the hand's layout moves the card.
+    void followCards();
 
     RoundHost& host_;
     std::weak_ptr<velmora::visual::VisualCard> armed_;
     platform::Connections cardTaps_;
+    std::vector<DimmedCard> dimmed_;
+    platform::Connection platesFollow_;
 };
 
 }  // namespace rounds

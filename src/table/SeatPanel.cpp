@@ -20,6 +20,22 @@ void SeatPanel::onBuilt() {
     const platform::Rect box = bounds ? bounds->getBounds(this) : getBounds();
     if (box.width > 0) naturalWidth_ = box.right();
     if (box.height > 0) naturalHeight_ = box.bottom();
+
+    platform::TextField* level = levelText();
+    platform::DisplayObject* icon = find("panel_score.levelIcon");
+    if (!level || !icon) return;
+    level_ = std::static_pointer_cast<platform::TextField>(level->shared_from_this());
+    levelIcon_ = icon->shared_from_this();
+    showLevelIcon();
+    // Guarded by levelWatch_, which this panel owns.
+    levelWatch_ = on(platform::events::enterFrame, [this](platform::Event&) {
+        if (level_->revision() != levelRevision_) showLevelIcon();
+    });
+}
+
+void SeatPanel::showLevelIcon() {
+    levelRevision_ = level_->revision();
+    levelIcon_->setVisible(!level_->text().empty());
 }
 
 void SeatPanel::setSize(double w, double h) {
@@ -38,6 +54,10 @@ shell::PictureHolder* SeatPanel::avatar() const {
 
 platform::TextField* SeatPanel::playerName() const {
     return dynamic_cast<platform::TextField*>(getChildByName("player_name").get());
+}
+
+platform::TextField* SeatPanel::levelText() const {
+    return dynamic_cast<platform::TextField*>(find("panel_score.level"));
 }
 
 }  // namespace table

@@ -2,13 +2,16 @@
 // A seat panel of the table (the clip classes player_1_panel, player_2_panel and player_3_panel): the seat's picture
 // with its characters and countdown, turn light, badge, void-suit marker, standing badge, waiting marker, friend
 // button, score strip and, on the own panel, the vote, auto-play and one-touch buttons. It also keeps the
-// game-server user name of the player on its seat.
+// game-server user name of the player on its seat. The score strip's star shows only beside a level: a seat whose
+// level text is empty (the computer seats offline, an empty chair) shows neither.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Signal.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
 
@@ -46,12 +49,21 @@ public:
     platform::MovieClip* playerImage() const;
     shell::PictureHolder* avatar() const;
     platform::TextField* playerName() const;
+    platform::TextField* levelText() const;
 
     void onBuilt() override;
 
 private:
+    // Shows the level's star while the level text has something to show.
+    void showLevelIcon();
+
     double naturalWidth_ = 1;
     double naturalHeight_ = 1;
+    // The level text is written by the game parts; the star follows it once a frame, when its revision changed.
+    std::shared_ptr<platform::TextField> level_;
+    std::shared_ptr<platform::DisplayObject> levelIcon_;
+    std::uint64_t levelRevision_ = 0;
+    platform::Connection levelWatch_;
 };
 
 }  // namespace table

@@ -140,6 +140,41 @@ void chatNotify::resize(double w, double h) {
     }
 }
 
+// [SECTION] End-of-game summary
+
+platform::DisplayObject* BolaEnd::veil() const {
+    return getChildByName("veil").get();
+}
+
+void BolaEnd::veilArea(const platform::Rect& area) {
+    platform::DisplayObject* v = veil();
+    if (!v) return;
+    // The veil's art is a unit square: it takes the area's size as its scale.
+    const platform::Rect local = localMatrix().inverted().apply(area);
+    v->setPosition(local.x, local.y);
+    v->setScaleX(local.width);
+    v->setScaleY(local.height);
+}
+
+platform::Rect BolaEnd::getBounds(const platform::DisplayObject* space) const {
+    const platform::DisplayObject* v = veil();
+    if (!v || !v->visible()) return MovieClip::getBounds(space);
+    // As the display tree measures, without the veil.
+    const platform::Matrix toSpace =
+        space && space != this ? space->globalMatrix().inverted() * globalMatrix() : platform::Matrix{};
+    platform::Rect own;
+    if (const platform::Rect drawn = contentBounds(); !drawn.empty()) own = drawn;
+    for (const auto& child : children()) {
+        if (child.get() == v || !child->visible()) continue;
+        own = own.united(child->getBounds(this));
+    }
+    if (own.empty()) {
+        const platform::Point origin = toSpace.apply(platform::Point{});
+        return {origin.x, origin.y, 0, 0};
+    }
+    return toSpace.apply(own);
+}
+
 // [SECTION] Registration
 
 void registerTableClips() {
@@ -158,6 +193,7 @@ void registerTableClips() {
             return std::make_shared<PhasePanel>(design::kDashContentWidth, design::kDashContentHeight);
         });
         Library::registerClass<chatNotify>("chatNotify");
+        Library::registerClass<BolaEnd>("BolaEnd");
         for (const char* name : {"player_1_panel", "player_2_panel", "player_3_panel"})
             Library::registerClass<SeatPanel>(name);
         registerScoreSheetClips();

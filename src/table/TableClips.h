@@ -9,6 +9,7 @@
 //   [SECTION] Frames
 //   [SECTION] Phase panels
 //   [SECTION] Chat banner
+//   [SECTION] End-of-game summary
 //   [SECTION] Registration
 
 #include <memory>
@@ -99,6 +100,19 @@ public:
     // `bg` and `bdy` take the uniform scale min(w, h) / 1080; `bg` is w wide at (0, 0) and `bdy` is centred
     // across at y 0.
     void resize(double w, double h);
+};
+
+// [SECTION] End-of-game summary
+
+// BolaEnd: the summary panel over a veil that dims everything beneath it. The veil is not part of the summary's
+// size: the table scales the summary against its natural size, and its bounds are those of the panel alone.
+class BolaEnd : public platform::MovieClip {
+public:
+    // The veil covers `area`, given in the coordinates of the summary's parent.
+    void veilArea(const platform::Rect& area);
+    platform::DisplayObject* veil() const;
+
+    platform::Rect getBounds(const platform::DisplayObject* space = nullptr) const override;
 };
 
 // [SECTION] Registration

@@ -17,26 +17,67 @@ constexpr double kRowsGap = 20;
 constexpr double kFrameInset = 5;
 constexpr double kShareButtonMargin = 15;
 
+// A column head's plate, from its left to its right edge in header units.
+struct PlateSpan {
+    double left;
+    double right;
+};
+
 // The header's places in its own units (before its scale); the pictures keep their y.
 struct HeaderForm {
-    // The pictures' size: smaller in portrait, where a picture stands close to the name before it.
+    // The pictures' size: smaller in portrait, where seat 1's picture stands 49.4 units before its name.
     double pictureSize;
     double nameWidth;
     std::array<double, 4> nameX;
     std::array<double, 4> pictureX;
+    // Each head's plate runs from just before its picture, which stands left of the head's own x, to the end of
+    // the seat's column. In portrait a picture stands over the end of the previous seat's column (the cells of
+    // that seat reach past it), so each plate reaches on under the next one, which is drawn over it: every plate
+    // is seen from its own picture to the next seat's picture, and holds the whole of its seat's column.
+    std::array<PlateSpan, 4> plates;
 };
 constexpr double kHeadY = 14.1;
 constexpr double kNameY = 42.9;
+constexpr double kPlateHeight = 97.6;
+constexpr double kPlateRadius = 18;
+constexpr double kUnderlineInset = 14;
+// The plates are opaque, so that one lying over the end of another hides it; the colour is that of the former
+// see-through plates over the sheet's backdrop. A thin rim in the backdrop's colour at the header parts a plate from
+// the one beneath it.
+constexpr platform::Rgb kPlateColor = 0x03120B;
+constexpr platform::Rgb kPlateRimColor = 0x072917;
+constexpr double kPlateRim = 3;
+constexpr platform::Rgb kUnderlineColor = 0xE8B923;
 // The picture holders' box.
 constexpr double kPictureBox = 145;
 constexpr HeaderForm kLandscapeHeader{.pictureSize = 72,
                                       .nameWidth = 261.95,
                                       .nameX = {162.05, 584.8, 980.85, 1375.65},
-                                      .pictureX = {79.6, 497.7, 894.8, 1287.9}};
-constexpr HeaderForm kPortraitHeader{.pictureSize = 56,
+                                      .pictureX = {79.6, 497.7, 894.8, 1287.9},
+                                      .plates = {{{75.6, 480.5}, {493.7, 881.75}, {890.8, 1275.9}, {1283.9, 1681.15}}}};
+constexpr HeaderForm kPortraitHeader{.pictureSize = 46,
                                      .nameWidth = 114.15,
                                      .nameX = {98.45, 303.8, 505.25, 706.85},
-                                     .pictureX = {49.05, 218, 421, 623.5}};
+                                     .pictureX = {49.05, 218, 421, 623.5},
+                                     .plates = {{{45.05, 253.5}, {214, 456.35}, {417, 659.2}, {619.5, 862.15}}}};
+
+// Draws a head's plate into `plate`, which lies at the head's x, with its underline along the part of it that is
+// seen (up to `seenRight`, where the next plate begins).
+void drawPlate(platform::Container& plate, const PlateSpan& span, double seenRight, double headX) {
+    const double x = span.left - headX;
+    const double w = span.right - span.left;
+    platform::Graphics& g = plate.graphics();
+    g.clear();
+    g.lineStyle(kPlateRim, kPlateRimColor);
+    g.beginFill(kPlateColor);
+    g.drawRoundRect(x, 0, w, kPlateHeight, 2 * kPlateRadius);
+    g.endFill();
+    g.lineStyle();
+    g.beginFill(kUnderlineColor);
+    g.drawRoundRect(x + kUnderlineInset, kPlateHeight - 6,
+                    std::min(span.right, seenRight) - span.left - 2 * kUnderlineInset, 3, 3);
+    g.endFill();
+}
 
 void setFrame(platform::DisplayObject* object, int frame) {
     if (auto* clip = dynamic_cast<platform::MovieClip*>(object)) clip->gotoAndStop(frame);
@@ -103,6 +144,11 @@ void ScoreSheet::layoutHeader(SheetForm form) {
         if (auto head = header->getChildByName("p" + n + "bg")) {
             setFrame(head.get(), landscape ? 1 : 2);
             head->setPosition(columns.seatHeadX[k], kHeadY);
+            if (auto* headClip = dynamic_cast<platform::Container*>(head.get())) {
+                const double seenRight = k + 1 < f.plates.size() ? f.plates[k + 1].left : f.plates[k].right;
+                if (auto plate = headClip->child<platform::Container>("plate"))
+                    drawPlate(*plate, f.plates[k], seenRight, columns.seatHeadX[k]);
+            }
         }
         if (auto name = header->getChildByName("p" + n + "name")) {
             name->setPosition(f.nameX[k], kNameY);
@@ -174,7 +220,19 @@ void ScoreSheet::fitBox() {
     if (rows.empty()) return;
     box->setPosition(0, 0);
     box->setWidth(rows.right());
-    box->setHeight(rows.bottom());
+    box->setHeight(rows.bottom() + roomUnderRows());
+}
+
+double ScoreSheet::roomUnderRows() const {
+    const platform::Container* list = scores();
+    auto share = getChildByName("shareBtn");
+    if (!list || !share || !share->visible() || !(share->height() > 0)) return 0;
+    // The share button lies over the lower-right corner of the rows' viewport: the list runs on below its last
+    // row by the button's height and both its margins, so that scrolled to its end the last row stands clear
+    // above the button.
+    const platform::Rect inList = share->getBounds(list);
+    const double listUnitsPerSheetUnit = inList.height / share->height();
+    return inList.height + 2 * kShareButtonMargin * listUnitsPerSheetUnit;
 }
 
 void registerScoreSheetClips() {

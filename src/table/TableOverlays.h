@@ -28,8 +28,11 @@ public:
     void resize(double w, double h);
     // Lays every row out for the last screen size and stacks them by their index, then fits the box to them.
     void resizeRows();
-    // Fits the background box to the rows under it: their extent, or the box's own size when there are none.
+    // Fits the background box to the rows under it: their extent and the room the share button takes below the
+    // last of them, or the box's own size when there are none.
     void fitBox();
+    // The room, in the list's units, that the list keeps below its last row for the share button.
+    double roomUnderRows() const;
 
     platform::Container* names() const;
     platform::Container* scoresContainer() const;

@@ -116,6 +116,9 @@ void Table::applyLayout(const TableLayout& l) {
         bigChatBoxMc->setPosition(outBg->x() + 30, outBg->y() + 30);
     }
     place(BolaEndMc.get(), l.BolaEndMc);
+    // The summary's veil covers the whole screen, whose corner lies at minus the table's own place.
+    if (auto* summary = dynamic_cast<BolaEnd*>(BolaEndMc.get()))
+        summary->veilArea({-x(), -y(), screenWidth, screenHeight});
     if (l.scoreSheetPlace) {
         _ScoreSheet->setPosition(l.scoreSheetPlace->x, l.scoreSheetPlace->y);
         ScoreScreenBlackScreen->setPosition(l.scoreSheetPlace->x, l.scoreSheetPlace->y);

@@ -166,12 +166,17 @@ void Table::showScoreRows(const std::vector<ScoreRowValues>& rows) {
         platform::debugTrace(kArea, "showScoreRows: the score sheet has no rows list");
         return;
     }
-    // Child 0 is the list's background; every row after it goes.
-    while (list->numChildren() > 1) list->removeChildAt(list->numChildren() - 1);
+    // Child 0 is the list's background; the rows follow it in order. The rows already there are filled and laid out
+    // again rather than made anew, since a round usually adds one row to a list that is otherwise the same: making
+    // every row again from the art after every round was most of a round's work. Rows past the new list's end go.
+    while (list->numChildren() > static_cast<int>(rows.size()) + 1) list->removeChildAt(list->numChildren() - 1);
     shell::orvanta_web9& application = app();
     platform::Library& library = application.services().library();
+    int next = 1;  // the list's child that shows the next round
     for (const ScoreRowValues& values : rows) {
-        auto row = library.make<scoreRow>("scoreRow");
+        std::shared_ptr<scoreRow> row = std::dynamic_pointer_cast<scoreRow>(list->getChildAt(next));
+        const bool made = !row;
+        if (made) row = library.make<scoreRow>("scoreRow");
         if (!row) {
             platform::debugTrace(kArea, "showScoreRows: the art has no scoreRow; round " +
                                             std::to_string(values.round) + " is not shown");
@@ -181,7 +186,8 @@ void Table::showScoreRows(const std::vector<ScoreRowValues>& rows) {
         row->fill(values);
         row->resize(application.deviceWidth, application.deviceHeight);
         row->setY((values.round - 1) * row->rowHeight());
-        list->addChild(row);
+        if (made) list->addChildAt(row, next);
+        ++next;
     }
     _ScoreSheet->fitBox();
     updateScoreSheetScroll();

@@ -27,10 +27,10 @@ bool tapPath(platform::Stage& stage, std::string_view path) {
     const double x = box.x + box.width / 2;
     const double y = box.y + box.height / 2;
     platform::DisplayObject* hit = stage.objectUnder(x, y);
-    // The press may land on a child of the target, or on the target inside a button-like ancestor.
+    // The press must land on the target or on something inside it: a press that an ancestor takes (a button-like
+    // parent, or a container whose shape covers the target) never reaches the target itself.
     bool reaches = false;
     for (platform::DisplayObject* o = hit; o && !reaches; o = o->parent()) reaches = o == target;
-    for (platform::DisplayObject* o = target; o && !reaches; o = o->parent()) reaches = o == hit;
     if (!reaches) {
         ADD_FAILURE() << "tap: \"" << target->path() << "\" is covered at its centre by "
                       << (hit ? "\"" + hit->path() + "\"" : std::string("nothing that takes the mouse"));

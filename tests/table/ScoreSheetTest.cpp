@@ -34,6 +34,7 @@
 #include "support/OffscreenTarget.h"
 #include "table/ScoreRow.h"
 #include "table/Table.h"
+#include "table/TableClips.h"
 #include "table/TableOverlays.h"
 
 namespace {
@@ -201,11 +202,15 @@ TEST_P(ScoreRowsTest, TheRowsAreReplacedWholeRoundByRound) {
     EXPECT_NE(colourOf(first, "c2"), 0xFFFF00);
     EXPECT_EQ(colourOf(first, "c2"), colourOf(app.row(2), "c1")) << "the other cells keep the art's colour";
 
-    // The background covers the rows exactly, and shrinks back with a shorter list.
-    EXPECT_NEAR(box->height(), 7 * rowHeight, 1e-6);
+    // The background covers the rows and, below the last of them, the room the share button takes with its two
+    // margins; it shrinks back with a shorter list.
+    auto share = app.screen->_ScoreSheet->getChildByName("shareBtn");
+    const double room = share->height() + 2 * 15;
+    EXPECT_NEAR(app.screen->_ScoreSheet->roomUnderRows(), room, 1e-6);
+    EXPECT_NEAR(box->height(), 7 * rowHeight + room, 1e-6);
     EXPECT_NEAR(box->width(), size.w, 1e-6);
     app.screen->showScoreRows(rounds(2));
-    EXPECT_NEAR(box->height(), 2 * rowHeight, 1e-6);
+    EXPECT_NEAR(box->height(), 2 * rowHeight + room, 1e-6);
     app.screen->showScoreRows({});
     EXPECT_EQ(list->numChildren(), 1);
     EXPECT_NEAR(box->scaleY(), 1, 1e-12) << "an empty list leaves the background at its own size";
@@ -307,6 +312,16 @@ TEST_P(SheetLayoutTest, TheSheetFillsTheScreenAndItsColumnsLineUpWithTheHeader) 
         const platform::Rect nameBox = app.onStage(field);
         EXPECT_GE(nameBox.x, column.x);
         EXPECT_LE(nameBox.right(), column.right());
+        // The seat's picture lies on its own head, left of its name, and no later head (drawn over the earlier
+        // ones) covers it.
+        const platform::Rect picture = app.onStage(names->getChildByName("p" + k + "Img").get());
+        EXPECT_GE(picture.x, column.x) << "the picture lies on its own head";
+        EXPECT_LE(picture.right(), nameBox.x) << "before its name";
+        for (int later = n + 1; later <= 4; ++later) {
+            auto next = names->getChildByName("p" + std::to_string(later) + "bg");
+            EXPECT_GT(names->getChildIndex(next.get()), names->getChildIndex(head)) << "drawn over this head";
+            EXPECT_LE(picture.right(), app.onStage(next.get()).x) << "clear of the head of seat " << later;
+        }
     }
     const platform::Rect ouHead = app.onStage(names->getChildByName("oubg").get());
     const platform::Rect ouCell = app.onStage(app.row(1)->text("ou"));
@@ -329,6 +344,43 @@ TEST_P(SheetLayoutTest, TheSummaryLiesWithinTheScreen) {
     EXPECT_GE(box.y, 0);
     EXPECT_LE(box.right(), size.w + 1e-6);
     EXPECT_LE(box.bottom(), size.h + 1e-6);
+}
+
+TEST_P(SheetLayoutTest, TheSummaryVeilsTheWholeScreenAndTakesThePressesMeantForTheTable) {
+    const StageSize size = GetParam();
+    SheetApp app(size);
+    ASSERT_NE(app.screen, nullptr);
+    auto* summary = dynamic_cast<table::BolaEnd*>(app.screen->BolaEndMc.get());
+    ASSERT_NE(summary, nullptr);
+    ASSERT_NE(summary->veil(), nullptr);
+    // A seat picture beside the summary's panel.
+    const platform::Rect picture = app.onStage(app.screen->panel1->playerImage());
+    const double px = picture.x + picture.width / 2, py = picture.y + picture.height / 2;
+    auto pressLandsOn = [&](const platform::DisplayObject* target) {
+        for (const platform::DisplayObject* o = app.stage().objectUnder(px, py); o; o = o->parent())
+            if (o == target) return true;
+        return false;
+    };
+    ASSERT_TRUE(pressLandsOn(app.screen->panel1.get()));
+
+    app.screen->BolaEndMcActivated();
+    auto covers = [&](double w, double h) {
+        const platform::Rect veil = app.onStage(summary->veil());
+        EXPECT_NEAR(veil.x, 0, 1e-6);
+        EXPECT_NEAR(veil.y, 0, 1e-6);
+        EXPECT_NEAR(veil.width, w, 1e-6);
+        EXPECT_NEAR(veil.height, h, 1e-6);
+        EXPECT_NEAR(summary->width(), 0.95 * w, 1e-6) << "the veil is no part of the summary's size";
+    };
+    covers(size.w, size.h);
+    EXPECT_FALSE(pressLandsOn(app.screen->panel1.get())) << "the table beneath takes no press";
+    EXPECT_TRUE(pressLandsOn(summary));
+    app.stage().resize(size.h, size.w);
+    covers(size.h, size.w);
+    app.stage().resize(size.w, size.h);
+    // Hidden with the summary.
+    app.screen->BolaEndMcActivated();
+    EXPECT_TRUE(pressLandsOn(app.screen->panel1.get()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SheetLayoutTest,
@@ -471,13 +523,22 @@ TEST_P(SheetScrollTest, ADragScrollsTheRowsAndLeavesTheSheetOpen) {
     app.frames(240);
     EXPECT_GT(scrolled(), 200) << "the rows moved up under the finger";
     const double rest = scrolled();
-    // The list ends where its last row ends.
+    // The list ends below its last row by the room the share button takes: scrolled to its end, the last row
+    // stands whole above the button.
+    // Two long drags: one alone glides a landscape sheet of 26 rows most of the way only.
     drag(-5000);
     app.frames(600);
-    const double listHeight = 26 * app.row(1)->rowHeight();
+    drag(-5000);
+    app.frames(600);
+    const table::ScoreSheet& sheet = *app.screen->_ScoreSheet;
+    const double listHeight = 26 * app.row(1)->rowHeight() + sheet.roomUnderRows();
     const double end = listHeight - app.screen->ScoreScrollMask.height;
     EXPECT_LE(scrolled(), end + 1) << "from " << rest;
     EXPECT_GT(scrolled(), end - 30) << "from " << rest;
+    const platform::Rect lastRow = app.onStage(app.row(26));
+    const platform::Rect share = app.onStage(sheet.getChildByName("shareBtn").get());
+    EXPECT_LE(lastRow.bottom(), share.y) << "the last row ends above the share button";
+    EXPECT_GT(lastRow.y, share.y - 2 * lastRow.height) << "and the list ends soon after it";
     EXPECT_TRUE(app.screen->_ScoreSheet->visible());
     // A plain tap on the resting list still closes the sheet.
     app.t.harness.tap("_ScoreSheet.names");

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "cards/visual/DefaultSkin.h"
+#include "cards/visual/TableDeck.h"
 #include "offline/StartGame.h"
 #include "platform/display/TextField.h"
 #include "shell/PictureHolder.h"
@@ -401,6 +403,36 @@ INSTANTIATE_TEST_SUITE_P(Table, AppliedLayoutTest,
                              return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
 
+// In landscape the over/under indicator hangs below the last-trick button over the play area's left corner; it stays
+// clear of the card the left seat lays on the table, on the usual phone screens.
+class OverUnderPlaceTest : public testing::TestWithParam<StageSize> {};
+
+TEST_P(OverUnderPlaceTest, TheIndicatorLeavesTheLeftSeatsTrickCardInView) {
+    const auto [w, h, s] = GetParam();
+    TableApp app(w, h);
+    table::Table& screen = app.openOfflineGame();
+    const platform::Stage& stage = app.t.harness.stage();
+    const velmora::visual::TableDeck trick;
+    const platform::Point rest = trick.restingPlace(velmora::visual::TableSide::Left);
+    const platform::Point topLeft = screen.play_area_mc_cards->localToGlobal(rest);
+    const platform::Point bottomRight = screen.play_area_mc_cards->localToGlobal(
+        {rest.x + velmora::visual::DefaultSkin::kCardWidth, rest.y + velmora::visual::DefaultSkin::kCardHeight});
+    const platform::Rect card{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    const platform::Rect indicator = screen.btn_overUnder->getBounds(&stage);
+    EXPECT_TRUE(indicator.intersected(card).empty())
+        << "indicator x " << indicator.x << ".." << indicator.right() << ", card from " << card.x;
+    const platform::Rect lastTrick = screen.btn_last_trick_mc->getBounds(&stage);
+    EXPECT_NEAR(indicator.x, lastTrick.x, 1e-6) << "still under the last-trick button";
+    EXPECT_GT(indicator.width, 0.5 * lastTrick.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OverUnderPlaceTest,
+                         testing::Values(StageSize{1920, 1080, 1}, StageSize{1280, 720, 720.0 / 1080},
+                                         StageSize{2400, 1080, 1}, StageSize{2160, 1080, 1}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
+
 // [SECTION] The panels' parts
 
 TEST(SeatPanelArt, EveryPanelHasThePartsTheGameDrawsOn) {
@@ -446,6 +478,41 @@ TEST(SeatPanelArt, EveryPanelHasThePartsTheGameDrawsOn) {
             EXPECT_LE(box.right(), panel->naturalWidth()) << k << " " << part;
             EXPECT_LE(box.bottom(), panel->naturalHeight()) << k << " " << part;
         }
+    }
+}
+
+TEST(SeatPanelArt, TheLevelsStarShowsOnlyBesideALevel) {
+    TableApp app;
+    table::Table& screen = app.openOfflineGame();
+    app.t.harness.advance(1.0 / 60);
+    auto star = [&](int k) { return screen.seatPanel(k)->find("panel_score.levelIcon"); };
+    auto level = [&](int k) {
+        return dynamic_cast<platform::TextField*>(screen.seatPanel(k)->find("panel_score.level"));
+    };
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_NE(star(k), nullptr) << k;
+        ASSERT_NE(level(k), nullptr) << k;
+    }
+    EXPECT_FALSE(level(0)->text().empty()) << "the own level is written at the start";
+    EXPECT_TRUE(star(0)->visible());
+    for (int k = 1; k < 4; ++k) {
+        EXPECT_EQ(level(k)->text(), "") << "a computer seat has no level";
+        EXPECT_FALSE(star(k)->visible()) << k;
+    }
+    // The star follows the text on the next frame, whoever writes it.
+    level(2)->setText("3");
+    app.t.harness.advance(1.0 / 60);
+    EXPECT_TRUE(star(2)->visible());
+    level(0)->setText("");
+    app.t.harness.advance(1.0 / 60);
+    EXPECT_FALSE(star(0)->visible());
+}
+
+TEST(SeatPanelArt, ANewPanelShowsNoStarUntilALevelIsWritten) {
+    TableApp app;
+    table::Table& screen = app.open(false);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_FALSE(screen.seatPanel(k)->find("panel_score.levelIcon")->visible()) << k;
     }
 }
 

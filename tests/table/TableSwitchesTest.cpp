@@ -1,8 +1,8 @@
 // The table's overlays and switches on the app with test services: each opens when hidden and closes when shown,
 // binding and unbinding its taps; a dimmed item takes no tap; the settings menu's items by game and the restart
-// vote; the last-trick view; the phase panels; one-touch play; the smiley picker's opening by a seat picture; the
-// language frames and the design sizes. With ORVANTA_SHOTS_DIR set, the settings menu and the last-trick view are
-// also drawn there in both orientations, to be looked at.
+// vote; the last-trick view; the phase panels and their markers; one-touch play and the dimmed cards; the smiley
+// picker's opening by a seat picture; the language frames and the design sizes. With ORVANTA_SHOTS_DIR set, the
+// settings menu and the last-trick view are also drawn there in both orientations, to be looked at.
 //
 // Index:
 //   [SECTION] Fixture
@@ -11,7 +11,7 @@
 //   [SECTION] Restart vote
 //   [SECTION] Last trick
 //   [SECTION] Phase panels
-//   [SECTION] One-touch play
+//   [SECTION] One-touch play and dimmed cards
 //   [SECTION] Smiley picker
 //   [SECTION] Language frames and design sizes
 //   [SECTION] Pictures
@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -31,6 +32,7 @@
 #include "cards/visual/TableDeck.h"
 #include "cards/visual/VisualCard.h"
 #include "platform/display/PathLookup.h"
+#include "rounds/OrvantaRound.h"
 #include "rounds/Rounds.h"
 #include "support/OffscreenTarget.h"
 #include "table/Quit.h"
@@ -306,7 +308,43 @@ TEST(PhasePanels, TheBidPanelShowsWithBothMarkersAndWithoutARoundOnlyHides) {
     EXPECT_FALSE(screen.panel_bid_mc->visible());
 }
 
-// [SECTION] One-touch play
+TEST(PhasePanels, EachMarkerRingsTheButtonItMarksAndTakesNoPress) {
+    TableOnScreen on;
+    table::Table& screen = on.openOffline();
+    on.app().rounds.reset();
+    screen.activate_bid(true);
+    platform::Container& content = *screen.bidPanelContent();
+    struct Row {
+        std::string_view marker;
+        std::string_view prefix;
+        int count;
+    };
+    for (const Row& row : {Row{"selection_number", "btn", 14}, Row{"selection_suit", "type", 5}}) {
+        auto marker = content.getChildByName(row.marker);
+        ASSERT_NE(marker, nullptr) << row.marker;
+        EXPECT_FALSE(marker->mouseEnabled()) << row.marker;
+        for (int n = 0; n < row.count; ++n) {
+            SCOPED_TRACE(std::string(row.marker) + " on " + std::string(row.prefix) + std::to_string(n));
+            auto button = content.getChildByName(std::string(row.prefix) + std::to_string(n));
+            ASSERT_NE(button, nullptr);
+            // The bid controller slides a marker to the place of the button it marks.
+            marker->setPosition(button->x(), button->y());
+            const platform::Rect ring = marker->getBounds(&content);
+            const platform::Rect box = button->getBounds(&content);
+            EXPECT_NEAR(ring.x + ring.width / 2, box.x + box.width / 2, 0.5) << "centred across";
+            EXPECT_NEAR(ring.y + ring.height / 2, box.y + box.height / 2, 0.5) << "and down";
+            EXPECT_LT(ring.x, box.x);
+            EXPECT_GT(ring.right(), box.right()) << "around the button, clear of it";
+            if (n + 1 < row.count) {
+                auto next = content.getChildByName(std::string(row.prefix) + std::to_string(n + 1));
+                EXPECT_LE(ring.right(), next->getBounds(&content).x) << "and clear of its neighbour";
+            }
+            EXPECT_TRUE(pressAt(on, *button)) << "a press on the marked button reaches it";
+        }
+    }
+}
+
+// [SECTION] One-touch play and dimmed cards
 
 TEST(OneTouch, SwitchingLowersARaisedCardAndThenOneTapPlays) {
     TableOnScreen on;
@@ -332,6 +370,68 @@ TEST(OneTouch, SwitchingLowersARaisedCardAndThenOneTapPlays) {
     hand.selectedUp(cards[7]);
     const auto& left = on.gsv().players[0]->playerDeck->cards;
     EXPECT_EQ(std::count(left.begin(), left.end(), cards[7]), 0) << "with one-touch play one tap plays the card";
+}
+
+TEST(DimmedCards, AForbiddenCardShowsGreyedOverAPlateOfItsOwnAndNotTheCardsBeneath) {
+    TableOnScreen on;
+    on.openOffline();
+    on.t.harness.advance(2);  // the hand is laid out
+    rounds::Rounds& round = *on.app().rounds;
+    round.startOrvantaRound(0, 0, 13, 10);
+    rounds::OrvantaRound& hand = *round.orvantaRound;
+    const auto cards = on.gsv().players[0]->playerDeck->cards;
+    ASSERT_EQ(cards.size(), 13u);
+    // Another seat led the suit of the first card: every card of another suit is forbidden.
+    on.gsv().trick_count = 1;
+    on.gsv().trick_suit = cards[0]->card().suit;
+    hand.activateCards();
+    on.t.harness.advance(1.0 / 60);
+
+    int dimmed = 0;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        SCOPED_TRACE("card " + std::to_string(i));
+        const auto& card = cards[i];
+        const bool forbidden = card->card().suit != on.gsv().trick_suit;
+        EXPECT_EQ(card->alpha(), forbidden ? rounds::OrvantaRound::kForbiddenAlpha : 1);
+        const auto plate = hand.plateUnder(card);
+        ASSERT_EQ(plate != nullptr, forbidden);
+        if (!plate) continue;
+        ++dimmed;
+        platform::Container* row = card->parent();
+        ASSERT_EQ(plate->parent(), row);
+        EXPECT_EQ(row->getChildIndex(plate.get()), row->getChildIndex(card.get()) - 1) << "directly beneath";
+        EXPECT_EQ(plate->alpha(), 1) << "the dimming does not reach it";
+        const platform::Rect face = card->getBounds(row), under = plate->getBounds(row);
+        EXPECT_NEAR(under.x, face.x, 1e-6);
+        EXPECT_NEAR(under.y, face.y, 1e-6);
+        EXPECT_NEAR(under.width, face.width, 1e-6);
+        EXPECT_NEAR(under.height, face.height, 1e-6);
+    }
+    ASSERT_GT(dimmed, 1) << "the deal of this test leaves cards of other suits";
+
+    // Drawn, a dimmed card's blank face is the same grey wherever it lies over the cards to its left.
+    support::OffscreenTarget target{1920, 1080};
+    target.draw(on.t.harness.stage());
+    const platform::Rgb plateColor = rounds::OrvantaRound::kForbiddenPlateColor;
+    const double k = rounds::OrvantaRound::kForbiddenAlpha;
+    const int grey = static_cast<int>(std::lround(k * 0xFF + (1 - k) * (plateColor & 0xFF)));
+    for (std::size_t i = 1; i < cards.size(); ++i) {
+        if (!hand.plateUnder(cards[i])) continue;
+        // Below the corner index, left of the next card: blank on the card, over its left neighbour's middle.
+        const platform::Point p = cards[i]->localToGlobal({20, 160});
+        const support::Rgba pixel = target.at(static_cast<int>(p.x), static_cast<int>(p.y));
+        EXPECT_NEAR(pixel.r, grey, 3) << "card " << i;
+        EXPECT_NEAR(pixel.g, grey, 3) << "card " << i;
+    }
+
+    // The plates go with the dimming.
+    hand.deActivateCards();
+    for (const auto& card : cards) {
+        EXPECT_EQ(card->alpha(), 1);
+        EXPECT_EQ(hand.plateUnder(card), nullptr);
+    }
+    for (const auto& child : cards[0]->parent()->children())
+        EXPECT_NE(child->name(), "dimmedPlate") << "no plate stays in the row";
 }
 
 // [SECTION] Smiley picker

@@ -2,6 +2,7 @@
 //   [SECTION] Shared parts
 //   [SECTION] Faces
 //   [SECTION] Back
+//   [SECTION] Pictures
 //   [SECTION] Skin manager
 
 #include "cards/visual/DefaultSkin.h"
@@ -76,29 +77,32 @@ std::shared_ptr<TextField> label(const std::string& text, double size, Rgb color
     return field;
 }
 
-// The rank over a small suit sign, kept inside the left 60 units.
-std::shared_ptr<Container> cornerIndex(const core::Card& card) {
-    const Rgb color = suitColor(card.suit);
+bool isCourt(const core::Card& card) {
+    return card.value >= core::CardValue::JACK && card.value != core::CardValue::ACE;
+}
+
+// The rank over a small suit sign (`sign`, drawn by drawCornerSign), kept inside the left 60 units.
+std::shared_ptr<Container> cornerIndex(const core::Card& card, const platform::Graphics& sign) {
     auto corner = std::make_shared<Container>();
     corner->setName("corner");
-    corner->addChild(label(rankLabel(card.value), 46, color, 3, 4, 58));
-    auto sign = std::make_shared<Shape>();
-    drawSuitSign(sign->graphics(), card.suit, 32, 94, 36, color);
-    corner->addChild(sign);
+    corner->addChild(label(rankLabel(card.value), 46, suitColor(card.suit), 3, 4, 58));
+    auto signShape = std::make_shared<Shape>();
+    signShape->graphics() = sign;
+    corner->addChild(signShape);
     return corner;
+}
+
+void drawCornerSign(platform::Graphics& g, const core::Card& card) {
+    drawSuitSign(g, card.suit, 32, 94, 36, suitColor(card.suit));
 }
 
 // [SECTION] Faces
 
-void drawCentre(Container& face, const core::Card& card) {
+void drawCentre(platform::Graphics& g, const core::Card& card) {
     const Rgb color = suitColor(card.suit);
-    auto centre = std::make_shared<Shape>();
-    centre->setName("centre");
-    auto& g = centre->graphics();
-    if (card.value < core::CardValue::JACK || card.value == core::CardValue::ACE) {
+    if (!isCourt(card)) {
         // Kept clear of the left 60 units, so that nothing of it peeks out between the cards of a hand.
         drawSuitSign(g, card.suit, W / 2, H / 2, card.value == core::CardValue::ACE ? kAceSign : kNumberSign, color);
-        face.addChild(centre);
         return;
     }
     // A court card: its letter in an oval framed in the suit's colour, a small sign under the letter.
@@ -110,8 +114,16 @@ void drawCentre(Container& face, const core::Card& card) {
     g.lineStyle(1.5, color);
     g.drawEllipse(W / 2 - 53, H / 2 - 95, 106, 190);
     drawSuitSign(g, card.suit, W / 2, H / 2 + 58, 34, color);
+}
+
+void addCentre(Container& face, const core::Card& card, const platform::Graphics& drawing) {
+    auto centre = std::make_shared<Shape>();
+    centre->setName("centre");
+    centre->graphics() = drawing;
     face.addChild(centre);
-    face.addChild(label(rankLabel(card.value), 104, color, W / 2 - 60, H / 2 - 100, 120));
+    // A court card's letter stands in its oval.
+    if (isCourt(card))
+        face.addChild(label(rankLabel(card.value), 104, suitColor(card.suit), W / 2 - 60, H / 2 - 100, 120));
 }
 
 // [SECTION] Back
@@ -165,36 +177,7 @@ void drawLattice(platform::Graphics& g, const platform::Rect& box) {
     g.lineStyle(0);
 }
 
-}  // namespace
-
-std::string DefaultSkin::faceName(const core::Card& card) {
-    if (card.value == core::CardValue::JOKER || card.suit == core::Suit::SANS) {
-        throw std::invalid_argument("No face picture for value " + std::to_string(card.value) + " of suit " +
-                                    std::to_string(card.suit));
-    }
-    // The lookups throw for codes outside their tables.
-    return core::CardValue::getName(card.value) + core::Suit::getName(card.suit);
-}
-
-std::shared_ptr<platform::DisplayObject> DefaultSkin::createCard(const core::Card& card) {
-    auto face = std::make_shared<Container>();
-    face->setName(faceName(card));
-    face->setMouseChildren(false);
-    drawGround(face->graphics());
-    drawCentre(*face, card);
-    face->addChild(cornerIndex(card));
-    auto turned = cornerIndex(card);
-    turned->setRotation(180);
-    turned->setPosition(W, H);
-    face->addChild(std::move(turned));
-    return face;
-}
-
-std::shared_ptr<platform::DisplayObject> DefaultSkin::createDeck() {
-    auto back = std::make_shared<Container>();
-    back->setName(std::string(Deck));
-    back->setMouseChildren(false);
-    auto& g = back->graphics();
+void drawBack(platform::Graphics& g) {
     drawGround(g);
     // The blue field inside a 10-unit white margin, then a gold frame around the lattice.
     g.beginFill(kBackColor);
@@ -214,6 +197,62 @@ std::shared_ptr<platform::DisplayObject> DefaultSkin::createDeck() {
     g.lineTo(W / 2, H / 2 - 44);
     g.endFill();
     g.lineStyle(0);
+}
+
+}  // namespace
+
+// [SECTION] Pictures
+
+std::string DefaultSkin::faceName(const core::Card& card) {
+    if (card.value == core::CardValue::JOKER || card.suit == core::Suit::SANS) {
+        throw std::invalid_argument("No face picture for value " + std::to_string(card.value) + " of suit " +
+                                    std::to_string(card.suit));
+    }
+    // The lookups throw for codes outside their tables.
+    return core::CardValue::getName(card.value) + core::Suit::getName(card.suit);
+}
+
+const DefaultSkin::FaceDrawings& DefaultSkin::drawingsOf(const core::Card& card) {
+    const int key = card.suit * 16 + card.value;
+    auto found = faces_.find(key);
+    if (found != faces_.end()) return found->second;
+    FaceDrawings drawings;
+    drawCentre(drawings.centre, card);
+    drawCornerSign(drawings.cornerSign, card);
+    // Measured here once, so that every copy starts with its bounds known.
+    drawings.centre.bounds();
+    drawings.cornerSign.bounds();
+    return faces_.emplace(key, std::move(drawings)).first->second;
+}
+
+std::shared_ptr<platform::DisplayObject> DefaultSkin::createCard(const core::Card& card) {
+    auto face = std::make_shared<Container>();
+    face->setName(faceName(card));  // throws for a card without a face, before anything is drawn or kept
+    face->setMouseChildren(false);
+    if (!ground_) {
+        drawGround(ground_.emplace());
+        ground_->bounds();
+    }
+    face->graphics() = *ground_;
+    const FaceDrawings& drawings = drawingsOf(card);
+    addCentre(*face, card, drawings.centre);
+    face->addChild(cornerIndex(card, drawings.cornerSign));
+    auto turned = cornerIndex(card, drawings.cornerSign);
+    turned->setRotation(180);
+    turned->setPosition(W, H);
+    face->addChild(std::move(turned));
+    return face;
+}
+
+std::shared_ptr<platform::DisplayObject> DefaultSkin::createDeck() {
+    auto back = std::make_shared<Container>();
+    back->setName(std::string(Deck));
+    back->setMouseChildren(false);
+    if (!back_) {
+        drawBack(back_.emplace());
+        back_->bounds();
+    }
+    back->graphics() = *back_;
     return back;
 }
 

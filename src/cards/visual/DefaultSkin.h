@@ -5,7 +5,9 @@
 // in a framed oval (J, Q, K). The corner index sits in the left 60 units, the part of a card that the hand's
 // overlapping row leaves in view.
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,21 @@ public:
     // Each picture is a new container named after it, with its origin at the card's top-left corner.
     std::shared_ptr<platform::DisplayObject> createDeck() override;
     std::shared_ptr<platform::DisplayObject> createCard(const core::Card& card) override;
+
+private:
+    // The vector drawings of one face, made the first time the card is asked for. Every deal makes 52 new
+    // pictures, and drawing the outlines again each time was most of a deal's work; the drawings depend on nothing
+    // but the card and this skin's fixed art, so nothing ever invalidates them. The pictures still get objects of
+    // their own: a Graphics copy shares the commands only until someone draws on it.
+    struct FaceDrawings {
+        platform::Graphics centre;
+        platform::Graphics cornerSign;
+    };
+    const FaceDrawings& drawingsOf(const core::Card& card);
+
+    std::optional<platform::Graphics> ground_;
+    std::optional<platform::Graphics> back_;
+    std::map<int, FaceDrawings> faces_;  // by suit * 16 + value
 };
 
 }  // namespace velmora::visual

@@ -52,11 +52,13 @@ void BitmapData::touch() {
     DisplayObject::markChanged();
 }
 
-Bitmap::Bitmap(std::shared_ptr<BitmapData> data, bool smoothing) : data_(std::move(data)), smoothing_(smoothing) {}
+Bitmap::Bitmap(std::shared_ptr<BitmapData> data, bool smoothing)
+    : DisplayObject(MouseRole::Passive), data_(std::move(data)), smoothing_(smoothing) {}
 
 void Bitmap::setBitmapData(std::shared_ptr<BitmapData> data) {
     if (data == data_) return;
     data_ = std::move(data);
+    drawingChanged();
     markChanged();
 }
 

@@ -34,10 +34,10 @@ private:
     std::uint64_t revision_ = 0;
 };
 
-// Not a mouse target itself: a tap on a bitmap goes to its parent.
+// Not a mouse target itself: a tap on a mouse-enabled bitmap goes to its parent.
 class Bitmap : public DisplayObject {
 public:
-    Bitmap() = default;
+    Bitmap() : DisplayObject(MouseRole::Passive) {}
     explicit Bitmap(std::shared_ptr<BitmapData> data, bool smoothing = false);
 
     const std::shared_ptr<BitmapData>& bitmapData() const { return data_; }

@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include "platform/core/Trace.h"
-#include "platform/display/Bitmap.h"
 #include "platform/display/Stage.h"
 
 namespace platform {
@@ -20,7 +19,7 @@ namespace {
 // The object and everything below it, in drawing order, each held for the time of a dispatch.
 void collectSubtree(DisplayObject& object, std::vector<std::shared_ptr<DisplayObject>>& out) {
     if (auto held = object.weak_from_this().lock()) out.push_back(std::move(held));
-    if (auto* c = dynamic_cast<Container*>(&object)) {
+    if (Container* c = object.asContainer()) {
         for (const auto& child : c->children()) collectSubtree(*child, out);
     }
 }
@@ -29,10 +28,6 @@ void dispatchToSubtree(DisplayObject& object, std::string_view type) {
     std::vector<std::shared_ptr<DisplayObject>> all;
     collectSubtree(object, all);
     for (const auto& o : all) o->dispatchEvent(type, false);
-}
-
-bool isPassiveLeaf(const DisplayObject* o) {
-    return dynamic_cast<const Shape*>(o) != nullptr || dynamic_cast<const Bitmap*>(o) != nullptr;
 }
 
 }  // namespace
@@ -55,7 +50,7 @@ DisplayObject& Container::addChildAt(std::shared_ptr<DisplayObject> child, int i
         debugTrace("display", "addChild: no child given");
         return *this;
     }
-    if (auto* asContainer = dynamic_cast<Container*>(child.get()); asContainer && asContainer->contains(this)) {
+    if (Container* asContainer = child->asContainer(); asContainer && asContainer->contains(this)) {
         debugTrace("display", "addChild: an object cannot be added below itself");
         return *child;
     }
@@ -72,9 +67,13 @@ DisplayObject& Container::addChildAt(std::shared_ptr<DisplayObject> child, int i
     index = std::clamp(index, 0, numChildren());
     children_.insert(children_.begin() + index, child);
     child->setParent(this);
+    addStageListeners(child->stageListeners_);
+    invalidateHitBox();
     markChanged();
     child->dispatchEvent(events::added, true);
-    if (child->parent() == this && stage()) dispatchToSubtree(*child, events::addedToStage);
+    // A subtree where no object listens is not walked: no listener runs, so none can start listening meanwhile.
+    if (child->parent() == this && child->stageListeners_ > 0 && stage())
+        dispatchToSubtree(*child, events::addedToStage);
     return *child;
 }
 
@@ -92,11 +91,14 @@ std::shared_ptr<DisplayObject> Container::removeChildAt(int index) {
     std::shared_ptr<DisplayObject> child = children_[index];
     // Both events go out while the child is still in place, so that they can bubble and still see the stage.
     child->dispatchEvent(events::removed, true);
-    if (child->parent() == this && stage()) dispatchToSubtree(*child, events::removedFromStage);
+    if (child->parent() == this && child->stageListeners_ > 0 && stage())
+        dispatchToSubtree(*child, events::removedFromStage);
     if (child->parent() != this) return child;  // a listener moved it already
     const int now = getChildIndex(child.get());
     children_.erase(children_.begin() + now);
     child->setParent(nullptr);
+    addStageListeners(-child->stageListeners_);
+    invalidateHitBox();
     markChanged();
     return child;
 }
@@ -172,7 +174,7 @@ DisplayObject* Container::find(std::string_view path) const {
         found = next.get();
         if (dot == std::string_view::npos) return found;
         path.remove_prefix(dot + 1);
-        at = dynamic_cast<const Container*>(found);
+        at = found->asContainer();
     }
 }
 
@@ -187,7 +189,8 @@ DisplayObject* Container::hitTest(Point local) {
     if (scrollRect() && !scrollRect()->contains(local)) return nullptr;
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         DisplayObject* child = it->get();
-        if (!child->visible()) continue;
+        // The box first: most children are nowhere near the point, and their matrices need not be inverted.
+        if (!child->visible() || !mayHold(child->hitBoxInParent(), local)) continue;
         const Point inChild = child->localMatrix().inverted().apply(local);
         if (!mouseChildren_) {
             // The container answers for everything drawn inside it, or, when it takes no mouse, nothing does.
@@ -195,7 +198,9 @@ DisplayObject* Container::hitTest(Point local) {
             continue;
         }
         if (DisplayObject* target = child->hitTest(inChild)) return target;
-        if (isPassiveLeaf(child) && mouseEnabled() && child->drawsAt(inChild)) return this;
+        // A shape or a bitmap that is not mouse enabled lets the press through to what lies beneath it.
+        if (child->passesMouseToParent() && child->mouseEnabled() && mouseEnabled() && child->drawsAt(inChild))
+            return this;
     }
     if (mouseEnabled() && hitContent(local)) return this;
     return nullptr;

@@ -12,8 +12,11 @@ namespace platform {
 
 class Container : public DisplayObject {
 public:
-    Container() = default;
+    Container() { graphics_.owner_.object = this; }
     ~Container() override;
+
+    Container* asContainer() override { return this; }
+    const Container* asContainer() const override { return this; }
 
     // Adding a child that has a parent moves it. Answers the child.
     DisplayObject& addChild(std::shared_ptr<DisplayObject> child);
@@ -40,7 +43,8 @@ public:
     // An object below this one by dotted instance path ("panel0.autoStartBtn"); null when any step is missing.
     DisplayObject* find(std::string_view path) const;
 
-    // Whether children take the mouse (the container itself may still).
+    // Whether children take the mouse (the container itself may still). When they do not, the container answers for
+    // everything drawn inside it, whatever its children's own mouse flags.
     bool mouseChildren() const { return mouseChildren_; }
     void setMouseChildren(bool v) { mouseChildren_ = v; }
     // A button-like container takes taps for all of its children.
@@ -70,13 +74,14 @@ private:
 // A leaf with a drawing.
 class Shape : public DisplayObject {
 public:
+    Shape() : DisplayObject(MouseRole::Passive) { graphics_.owner_.object = this; }
     Graphics& graphics() {
         markChanged();
         return graphics_;
     }
     const Graphics& graphics() const { return graphics_; }
     Rect contentBounds() const override { return graphics_.bounds(); }
-    // Never a mouse target: a hit on a shape goes to its container.
+    // Never a mouse target: a hit on a mouse-enabled shape goes to its container.
     DisplayObject* hitTest(Point local) override;
 
 protected:

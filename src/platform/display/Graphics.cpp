@@ -69,14 +69,49 @@ bool insidePolygon(const std::vector<Point>& pts, Point p) {
 
 }  // namespace
 
+Graphics& Graphics::operator=(const Graphics& other) {
+    if (this == &other) return *this;
+    const bool measured = other.boundsRevision_ == other.revision_;
+    commands_ = other.commands_;
+    fill_ = other.fill_;
+    stroke_ = other.stroke_;
+    pathOpen_ = other.pathOpen_;
+    pen_ = other.pen_;
+    revision_ = std::max(revision_, other.revision_);
+    changed();
+    bounds_ = other.bounds_;
+    boundsRevision_ = measured ? revision_ : UINT64_MAX;
+    return *this;
+}
+
+const std::vector<DrawCommand>& Graphics::commands() const {
+    static const std::vector<DrawCommand> none;
+    return commands_ ? *commands_ : none;
+}
+
+std::vector<DrawCommand>& Graphics::own() {
+    if (!commands_) {
+        commands_ = std::make_shared<std::vector<DrawCommand>>();
+    } else if (commands_.use_count() > 1) {
+        commands_ = std::make_shared<std::vector<DrawCommand>>(*commands_);
+    }
+    return *commands_;
+}
+
 void Graphics::changed() {
     ++revision_;
     DisplayObject::markChanged();
+    if (owner_.object) owner_.object->invalidateHitBox();
 }
 
 void Graphics::clear() {
-    const bool had = !commands_.empty();
-    commands_.clear();
+    const bool had = !empty();
+    // Emptied in place when no copy shares the commands, so that a drawing redrawn often keeps its storage.
+    if (commands_ && commands_.use_count() == 1) {
+        commands_->clear();
+    } else {
+        commands_.reset();
+    }
     fill_ = {};
     stroke_ = {};
     pathOpen_ = false;
@@ -113,7 +148,7 @@ void Graphics::lineStyle(double thickness, Rgb color, double alpha) {
 void Graphics::push(DrawCommand c) {
     c.fill = fill_;
     c.stroke = stroke_;
-    commands_.push_back(std::move(c));
+    own().push_back(std::move(c));
     changed();
 }
 
@@ -166,23 +201,26 @@ void Graphics::lineTo(double x, double y) {
         push(std::move(c));
         pathOpen_ = true;
     }
-    commands_.back().points.push_back({x, y});
+    own().back().points.push_back({x, y});
     pen_ = {x, y};
     changed();
 }
 
 Rect Graphics::bounds() const {
+    if (boundsRevision_ == revision_) return bounds_;
     Rect out;
-    for (const DrawCommand& c : commands_) {
+    for (const DrawCommand& c : commands()) {
         Rect box = commandBox(c);
         if (c.stroke.thickness > 0) box = outset(box, c.stroke.thickness / 2);
         out = out.united(box);
     }
-    return out;
+    bounds_ = out;
+    boundsRevision_ = revision_;
+    return bounds_;
 }
 
 bool Graphics::hit(Point p) const {
-    for (const DrawCommand& c : commands_) {
+    for (const DrawCommand& c : commands()) {
         if (c.fill.kind == Fill::Kind::None) {
             // Lines and outlines are thin: their box is a fair target for a finger.
             if (c.stroke.thickness > 0 && outset(commandBox(c), c.stroke.thickness / 2).contains(p)) return true;

@@ -118,6 +118,7 @@ void MovieClip::addFrameScript(int frame, std::function<void()> script) {
 // [SECTION] Building the timeline
 
 void MovieClip::setTotalFrames(int n) {
+    auto keep = weak_from_this().lock();
     totalFrames_ = std::max(1, n);
     showFrame(std::min(currentFrame_, totalFrames_), false);
     updatePlayback();
@@ -138,6 +139,7 @@ void MovieClip::placeOnFrames(std::shared_ptr<DisplayObject> child, int first, i
         debugTrace("display", "placeOnFrames: no child given");
         return;
     }
+    auto keep = weak_from_this().lock();
     first = std::max(1, first);
     last = std::max(first, last);
     totalFrames_ = std::max(totalFrames_, last);
@@ -181,7 +183,6 @@ void MovieClip::applyPose(const Placement& placement, int frame) {
 }
 
 void MovieClip::showFrame(int frame, bool runScript) {
-    auto keep = weak_from_this().lock();  // a listener or the script may drop the last owner
     frame = std::clamp(frame, 1, totalFrames_);
     const bool entered = frame != currentFrame_;
     currentFrame_ = frame;
@@ -232,7 +233,6 @@ void MovieClip::updatePlayback() {
 
 void MovieClip::step() {
     if (!playLoop_) return;
-    auto keep = weak_from_this().lock();
     const double now = playLoop_->now();
     const double elapsed = now - lastTick_;
     lastTick_ = now;
@@ -242,6 +242,8 @@ void MovieClip::step() {
     // A tolerance for the rounding of the loop's microsecond clock, so that 24 frames fit in exactly one second.
     int due = static_cast<int>(std::floor((playedTime_ + 1e-6) / frameTime));
     if (due <= 0) return;
+    // Held only now that a frame is due: the lock costs more than the rest of a step that shows nothing.
+    auto keep = weak_from_this().lock();
     playedTime_ = std::max(0.0, playedTime_ - due * frameTime);
     // After a long stall a clip moves on by at most one loop of its frames rather than replaying them all.
     due = std::min(due, totalFrames_);

@@ -71,6 +71,7 @@ private:
         int last = 1;
         std::map<int, FramePose> poses;
     };
+    // The caller holds the clip alive: a listener or the frame's script may drop its last owner.
     void showFrame(int frame, bool runScript);
     void applyPose(const Placement& placement, int frame);
     void updatePlayback();

@@ -1,5 +1,6 @@
 #include "platform/display/PathLookup.h"
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -18,28 +19,42 @@ std::vector<std::string_view> splitPath(std::string_view path) {
     return parts;
 }
 
-bool endsWith(const std::vector<std::string>& names, const std::vector<std::string_view>& wanted) {
-    if (wanted.size() > names.size()) return false;
-    const std::size_t offset = names.size() - wanted.size();
-    for (std::size_t i = 0; i < wanted.size(); ++i)
-        if (names[offset + i] != wanted[i]) return false;
+// Whether `part` is the name of `object`, the child at `index` of its parent: its instance name, or for an unnamed
+// object the "#<index>" form that DisplayObject::path writes.
+bool isNamed(const DisplayObject& object, int index, std::string_view part) {
+    if (!object.name().empty()) return object.name() == part;
+    char text[16] = {'#'};
+    const auto end = std::to_chars(text + 1, text + sizeof text, index).ptr;
+    return part == std::string_view(text, static_cast<std::size_t>(end - text));
+}
+
+// Whether the names from below `root` down to `object` end with `wanted`: compared from the object upwards, so that
+// most objects are turned down by their own name alone.
+bool pathEndsWith(const DisplayObject& object, int index, const Container& root,
+                  const std::vector<std::string_view>& wanted) {
+    if (!isNamed(object, index, wanted.back())) return false;
+    const DisplayObject* at = &object;
+    for (std::size_t k = wanted.size() - 1; k-- > 0;) {
+        const Container* up = at->parent();
+        if (!up || up == &root) return false;
+        const Container* above = up->parent();
+        if (!above) return false;
+        if (!isNamed(*up, above->getChildIndex(up), wanted[k])) return false;
+        at = up;
+    }
     return true;
 }
 
 // Depth first, in child order; invisible subtrees are skipped whole.
-DisplayObject* search(const Container& at, const std::vector<std::string_view>& wanted,
-                      std::vector<std::string>& names) {
+DisplayObject* search(const Container& at, const Container& root, const std::vector<std::string_view>& wanted) {
     const auto& kids = at.children();
     for (std::size_t i = 0; i < kids.size(); ++i) {
         DisplayObject* child = kids[i].get();
         if (!child->visible()) continue;
-        // Unnamed objects take the "#<index>" form that DisplayObject::path writes.
-        names.push_back(child->name().empty() ? "#" + std::to_string(i) : child->name());
-        if (endsWith(names, wanted)) return child;
-        if (const auto* c = dynamic_cast<const Container*>(child)) {
-            if (DisplayObject* found = search(*c, wanted, names)) return found;
+        if (pathEndsWith(*child, static_cast<int>(i), root, wanted)) return child;
+        if (const Container* c = child->asContainer()) {
+            if (DisplayObject* found = search(*c, root, wanted)) return found;
         }
-        names.pop_back();
     }
     return nullptr;
 }
@@ -51,8 +66,7 @@ DisplayObject* findByPathSuffix(const Container& root, std::string_view path) {
     const std::vector<std::string_view> wanted = splitPath(path);
     for (std::string_view part : wanted)
         if (part.empty()) return nullptr;
-    std::vector<std::string> names;
-    return search(root, wanted, names);
+    return search(root, root, wanted);
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@ public:
     ~Stage() override;
 
     Loop& loop() const { return loop_; }
+    const Stage* asStage() const override { return this; }
 
     int stageWidth() const { return width_; }
     int stageHeight() const { return height_; }

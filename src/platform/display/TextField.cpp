@@ -289,6 +289,7 @@ void TextField::changed() {
     laidOut_ = false;
     markChanged();
     fitBox();
+    drawingChanged();
 }
 
 void TextField::setText(std::string text) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ std::shared_ptr<Container> named(const std::string& name, double w = 0, double h
 
 // stage > a > b > c, with c drawn at stage (100, 100) to (140, 140) and a scaled by 2.
 class ChainTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         a->setPosition(50, 50);
         a->setScale(2);
@@ -150,9 +151,103 @@ TEST(StageMembershipTest, AddedAndRemovedReachEveryDescendant) {
     EXPECT_EQ(late->stage(), stage.get());
 }
 
+// Only the deepest object of a subtree listens, its listener set up at different moments of the subtree's making.
+// Subtrees where nothing listens are passed over when they join or leave the stage, so what each object knows of
+// the listeners below it must follow every change.
+TEST(StageMembershipTest, AListenerDeepInASubtreeHearsItHoweverTheSubtreeWasMade) {
+    struct Tree {
+        std::shared_ptr<Container> top = named("top");
+        std::shared_ptr<Container> mid = named("mid");
+        std::shared_ptr<Container> leaf = named("leaf");
+        std::vector<std::string> heard;
+        Connections listening;
+        void listen() {
+            listening += leaf->on(events::addedToStage, [this](Event&) { heard.push_back("+"); });
+            listening += leaf->on(events::removedFromStage, [this](Event&) { heard.push_back("-"); });
+        }
+    };
+    struct Case {
+        const char* how;
+        std::function<void(Tree&)> make;
+    };
+    const Case cases[] = {
+        {"listening before it had a parent",
+         [](Tree& t) {
+             t.listen();
+             t.mid->addChild(t.leaf);
+             t.top->addChild(t.mid);
+         }},
+        {"listening once the subtree was whole",
+         [](Tree& t) {
+             t.top->addChild(t.mid);
+             t.mid->addChild(t.leaf);
+             t.listen();
+         }},
+        {"moved from another subtree",
+         [](Tree& t) {
+             auto elsewhere = named("elsewhere");
+             elsewhere->addChild(t.leaf);
+             t.listen();
+             t.top->addChild(t.mid);
+             t.mid->addChild(t.leaf);
+         }},
+        {"listening again after it had stopped",
+         [](Tree& t) {
+             t.top->addChild(t.mid);
+             t.mid->addChild(t.leaf);
+             t.listen();
+             t.listening.clear();
+             t.listen();
+         }},
+        {"listening from inside the added event",
+         [](Tree& t) {
+             t.top->addChild(t.mid);
+             t.mid->addChild(t.leaf);
+             t.listening += t.top->on(events::added, [&t](Event& e) {
+                 if (e.target == t.top.get() && t.heard.empty()) t.listen();
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Loop loop{Loop::Clock::Virtual};
+        auto stage = std::make_shared<Stage>(loop, 100, 100);
+        Tree t;
+        c.make(t);
+        stage->addChild(t.top);
+        stage->removeChild(t.top.get());
+        EXPECT_EQ(t.heard, (std::vector<std::string>{"+", "-"}));
+    }
+
+    // Once the last listener is gone, nothing is heard, and another branch's listener is not lost with it.
+    Loop loop{Loop::Clock::Virtual};
+    auto stage = std::make_shared<Stage>(loop, 100, 100);
+    Tree t;
+    t.top->addChild(t.mid);
+    t.mid->addChild(t.leaf);
+    t.listen();
+    auto side = named("side");
+    t.top->addChild(side);
+    int sideHeard = 0;
+    auto sideListens = side->on(events::addedToStage, [&](Event&) { ++sideHeard; });
+    t.listening.clear();
+    stage->addChild(t.top);
+    EXPECT_TRUE(t.heard.empty());
+    EXPECT_EQ(sideHeard, 1);
+    // A listener that starts another object listening during the dispatch: that object, later in the walk, hears it.
+    stage->removeChild(t.top.get());
+    Connections late;
+    auto starter = side->on(events::addedToStage, [&](Event&) {
+        if (t.heard.empty()) late += t.leaf->on(events::addedToStage, [&](Event&) { t.heard.push_back("late"); });
+    });
+    t.top->setChildIndex(side.get(), 0);  // side comes before mid, and so before leaf
+    stage->addChild(t.top);
+    EXPECT_EQ(t.heard, (std::vector<std::string>{"late"}));
+}
+
 // A panel with two buttons, and another button outside the panel.
 class ClickTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         stage->addChild(panel);
         panel->addChild(left);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/display/Bitmap.h"
 #include "platform/display/Container.h"
@@ -64,9 +67,192 @@ TEST(GraphicsHitTest, RoundRectCornerIsClampedToTheShorterSide) {
     EXPECT_FALSE(g.hit({1, 1}));
 }
 
+// Copies share their commands until one of them draws; each still behaves as a drawing of its own.
+TEST(GraphicsCopyTest, ACopyIsADrawingOfItsOwn) {
+    Graphics original;
+    original.beginFill(0xFF0000);
+    original.moveTo(0, 0);
+    original.lineTo(40, 0);
+    original.lineTo(0, 40);
+    Graphics copy = original;
+    EXPECT_EQ(copy.commands().size(), 1u);
+    EXPECT_TRUE(copy.hit({5, 5}));
+
+    copy.lineTo(40, 40);  // drawing on the copy leaves the original's path alone...
+    EXPECT_EQ(copy.commands()[0].points.size(), 4u);
+    EXPECT_EQ(original.commands()[0].points.size(), 3u);
+    original.drawRect(100, 100, 10, 10);  // ...and the other way round
+    EXPECT_EQ(original.commands().size(), 2u);
+    EXPECT_EQ(copy.commands().size(), 1u);
+    EXPECT_EQ(copy.bounds(), (Rect{0, 0, 40, 40}));
+    EXPECT_EQ(original.bounds(), (Rect{0, 0, 110, 110}));
+
+    // Taking another drawing moves the revision past both, so that nothing cached for either passes for it.
+    Graphics target;
+    target.drawCircle(0, 0, 5);
+    const auto before = std::max(target.revision(), original.revision());
+    target = original;
+    EXPECT_GT(target.revision(), before);
+    EXPECT_EQ(target.bounds(), original.bounds());
+    EXPECT_TRUE(target.hit({105, 105}));
+    target.clear();
+    EXPECT_TRUE(target.empty());
+    EXPECT_EQ(original.commands().size(), 2u);
+}
+
+// The hit test rejects points by boxes that each object keeps until something in it changes. After every kind of
+// change, each object's kept box must still hold all that it and its children draw.
+struct HitBoxScene {
+    HitBoxScene() {
+        stage->addChild(root);
+        root->addChild(panel);
+        panel->setPosition(50, 40);
+        shape->graphics().beginFill(0xFF0000);
+        shape->graphics().drawRect(0, 0, 30, 20);
+        panel->addChild(shape);
+        text->setPosition(40, 0);
+        text->setWidth(50);
+        text->setHeight(20);
+        panel->addChild(text);
+        picture->setPosition(0, 60);
+        panel->addChild(picture);
+        clip->setTotalFrames(2);
+        extra->graphics().beginFill(0);
+        extra->graphics().drawCircle(0, 0, 10);
+        clip->placeOnFrames(extra, 2, 2);
+        FramePose far;
+        far.x = 200;
+        far.y = 150;
+        clip->setPose(extra.get(), 2, far);
+        panel->addChild(clip);
+        other->setPosition(300, 300);
+        root->addChild(other);
+    }
+
+    // Every object below the stage, depth first.
+    std::vector<DisplayObject*> objects() const {
+        std::vector<DisplayObject*> out;
+        std::function<void(const Container&)> walk = [&](const Container& c) {
+            for (const auto& child : c.children()) {
+                out.push_back(child.get());
+                if (const Container* inner = child->asContainer()) walk(*inner);
+            }
+        };
+        walk(*stage);
+        return out;
+    }
+
+    // Measures every box, so that what follows finds them kept.
+    void measureAll() const {
+        for (DisplayObject* o : objects()) o->hitBoxInParent();
+    }
+
+    void expectBoxesHoldTheDrawings(const std::string& after) const {
+        for (DisplayObject* o : objects()) {
+            const Rect drawn = o->getBounds(o->parent());
+            if (!o->visible() || drawn.empty()) continue;
+            const Rect box = o->hitBoxInParent();
+            EXPECT_TRUE(box.x <= drawn.x + 1e-9 && box.y <= drawn.y + 1e-9 && box.right() >= drawn.right() - 1e-9 &&
+                        box.bottom() >= drawn.bottom() - 1e-9)
+                << after << ": the box of " << o->path() << " is " << box.x << "," << box.y << " " << box.width << "x"
+                << box.height << " but it draws at " << drawn.x << "," << drawn.y << " " << drawn.width << "x"
+                << drawn.height;
+        }
+    }
+
+    Loop loop{Loop::Clock::Virtual};
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(loop, 800, 800);
+    std::shared_ptr<Container> root = std::make_shared<Container>();
+    std::shared_ptr<Container> panel = std::make_shared<Container>();
+    std::shared_ptr<Shape> shape = std::make_shared<Shape>();
+    std::shared_ptr<TextField> text = std::make_shared<TextField>();
+    std::shared_ptr<Bitmap> picture = std::make_shared<Bitmap>(std::make_shared<BitmapData>(10, 10));
+    std::shared_ptr<MovieClip> clip = std::make_shared<MovieClip>();
+    std::shared_ptr<Shape> extra = std::make_shared<Shape>();
+    std::shared_ptr<Container> other = std::make_shared<Container>();
+};
+
+TEST(HitBoxTest, KeptBoxesFollowEveryKindOfChange) {
+    struct Change {
+        const char* what;
+        std::function<void(HitBoxScene&)> make;
+    };
+    const Change changes[] = {
+        {"a shape moved", [](HitBoxScene& t) { t.shape->setPosition(-120, 5); }},
+        {"a panel scaled", [](HitBoxScene& t) { t.panel->setScale(2.5); }},
+        {"a panel turned", [](HitBoxScene& t) { t.panel->setRotation(30); }},
+        {"drawn on through a held drawing",
+         [](HitBoxScene& t) {
+             Graphics& g = t.shape->graphics();
+             t.measureAll();
+             g.drawRect(400, 400, 10, 10);
+         }},
+        {"a drawing taken from another",
+         [](HitBoxScene& t) {
+             Graphics far;
+             far.beginFill(0);
+             far.drawRect(-300, -300, 5, 5);
+             t.shape->graphics() = far;
+         }},
+        {"a text box widened", [](HitBoxScene& t) { t.text->setWidth(600); }},
+        {"a text fitted to its text",
+         [](HitBoxScene& t) {
+             t.text->setAutoSize(AutoSize::Left);
+             t.text->setText("a much longer line of text than the box had room for");
+         }},
+        {"a bigger picture", [](HitBoxScene& t) { t.picture->setBitmapData(std::make_shared<BitmapData>(300, 300)); }},
+        {"a child added far away",
+         [](HitBoxScene& t) {
+             auto added = std::make_shared<Shape>();
+             added->graphics().beginFill(0);
+             added->graphics().drawRect(0, 0, 10, 10);
+             added->setPosition(700, -50);
+             t.panel->addChild(added);
+         }},
+        {"a child moved to another parent", [](HitBoxScene& t) { t.other->addChild(t.shape); }},
+        {"a scroll window set and moved",
+         [](HitBoxScene& t) {
+             t.panel->setScrollRect(Rect{0, 0, 20, 20});
+             t.measureAll();
+             t.panel->setScrollRect(Rect{0, 50, 100, 100});
+         }},
+        {"a clip's frame with a child of its own", [](HitBoxScene& t) { t.clip->gotoAndStop(2); }},
+        {"a hidden child moved, then shown",
+         [](HitBoxScene& t) {
+             t.shape->setVisible(false);
+             t.measureAll();
+             t.shape->setPosition(500, 500);
+             t.measureAll();
+             t.shape->setVisible(true);
+         }},
+        {"a hidden parent's child moved, then the parent shown",
+         [](HitBoxScene& t) {
+             t.panel->setVisible(false);
+             t.measureAll();
+             t.text->setX(-400);
+             t.measureAll();
+             t.panel->setVisible(true);
+         }},
+    };
+    for (const Change& c : changes) {
+        HitBoxScene t;
+        t.measureAll();
+        c.make(t);
+        t.expectBoxesHoldTheDrawings(c.what);
+    }
+}
+
+TEST(HitBoxTest, APointOnAMovedChildIsHit) {
+    HitBoxScene t;
+    EXPECT_EQ(t.stage->objectUnder(60, 50), t.panel.get()) << "the shape's press is its panel's";
+    t.shape->setPosition(200, 200);
+    EXPECT_EQ(t.stage->objectUnder(60, 50), nullptr);
+    EXPECT_EQ(t.stage->objectUnder(260, 250), t.panel.get());
+}
+
 // A parent that is moved, scaled, turned and scrolled, with a target child and a passive shape below it.
 class TransformedParentTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         parent->setName("P");
         parent->setPosition(100, 50);
@@ -234,6 +420,85 @@ TEST(MouseRulesTest, AStageListenerDoesNotMakeEverythingTappable) {
     MouseScene s;
     auto anywhere = s.stage->on(events::mouseDown, [](Event&) {});
     EXPECT_FALSE(s.label->tappable());
+}
+
+// A marker of any kind drawn over a button, both in one panel that listens for presses, as a selection marker slides
+// over the buttons of a panel: a marker that takes no mouse must let a press through to the button beneath it.
+TEST(MouseRulesTest, AnObjectThatTakesNoMouseLetsThePressThroughToWhatLiesBeneath) {
+    struct Case {
+        const char* kind;
+        std::function<std::shared_ptr<DisplayObject>()> make;
+    };
+    const Case cases[] = {
+        {"shape",
+         [] {
+             auto s = std::make_shared<Shape>();
+             s->graphics().beginFill(0xFFFFFF);
+             s->graphics().drawRect(0, 0, 40, 40);
+             return s;
+         }},
+        {"bitmap", [] { return std::make_shared<Bitmap>(std::make_shared<BitmapData>(40, 40)); }},
+        {"text field",
+         [] {
+             auto t = std::make_shared<TextField>();
+             t->setWidth(40);
+             t->setHeight(40);
+             return t;
+         }},
+        {"container",
+         [] {
+             auto c = std::make_shared<Container>();
+             c->graphics().beginFill(0xFFFFFF);
+             c->graphics().drawRect(0, 0, 40, 40);
+             return c;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Loop loop{Loop::Clock::Virtual};
+        auto stage = std::make_shared<Stage>(loop, 400, 400);
+        auto panel = std::make_shared<Container>();
+        panel->setName("panel");
+        auto button = std::make_shared<Container>();
+        button->setName("button");
+        button->graphics().beginFill(0x0000FF);
+        button->graphics().drawRect(0, 0, 100, 100);
+        panel->addChild(button);
+        auto marker = c.make();
+        marker->setName("marker");
+        marker->setPosition(10, 10);
+        panel->addChild(marker);
+        stage->addChild(panel);
+        int pressesOnButton = 0;
+        auto heard = button->on(events::click, [&](Event&) { ++pressesOnButton; });
+        auto panelHears = panel->on(events::mouseDown, [](Event&) {});
+
+        // Taking the mouse, the marker catches the press: for the panel when it is a shape or a bitmap.
+        const std::string catcher = nameOf(stage->objectUnder(30, 30));
+        EXPECT_TRUE(catcher == "marker" || catcher == "panel") << catcher;
+        EXPECT_TRUE(marker->tappable());
+        marker->setMouseEnabled(false);
+        EXPECT_EQ(nameOf(stage->objectUnder(30, 30)), "button");
+        // A container that takes no mouse still passes taps on to its children, so it stays tappable.
+        if (!marker->asContainer()) {
+            EXPECT_FALSE(marker->tappable()) << "a press on it is the button's";
+        }
+        stage->mouseDown(30, 30);
+        stage->mouseUp(30, 30);
+        EXPECT_EQ(pressesOnButton, 1);
+        EXPECT_EQ(nameOf(stage->objectUnder(90, 90)), "button") << "off the marker nothing changed";
+    }
+}
+
+TEST(MouseRulesTest, AContainerThatKeepsItsChildrenAnswersForAllTheyDraw) {
+    MouseScene s;
+    s.button->setMouseChildren(false);
+    s.label->setMouseEnabled(false);
+    s.icon->setMouseEnabled(false);
+    s.picture->setMouseEnabled(false);
+    EXPECT_EQ(nameOf(s.stage->objectUnder(20, 20)), "B");
+    EXPECT_EQ(nameOf(s.stage->objectUnder(60, 60)), "B");
+    EXPECT_EQ(nameOf(s.stage->objectUnder(10, 210)), "B") << "the picture lies outside the button's own drawing";
 }
 
 TEST(ButtonHitTest, DisabledButtonTakesNoPress) {
