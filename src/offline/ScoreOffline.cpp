@@ -17,6 +17,7 @@
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
 #include "shell/orvanta_web9.h"
+#include "table/SeatPanel.h"
 #include "table/Table.h"
 
 namespace offline {
@@ -160,16 +161,17 @@ void SCORE_OFFLINE::ManageMyLevelOffline() {
 void SCORE_OFFLINE::UpdateMyLevelTextOffline() {
     const std::int64_t level = levelFor(storedMyPoints());
     for (int panel = 0; panel < kSeats; ++panel) {
-        auto* text = dynamic_cast<platform::TextField*>(table_.seatPanel(panel)->find("panel_score.level"));
+        auto* seat = dynamic_cast<table::SeatPanel*>(table_.seatPanel(panel));
+        platform::TextField* text = seat ? seat->levelText() : nullptr;
         if (!text) continue;
         if (panel == 0) {
             platform::TextFormat format = text->format();
             format.color = kLevelColor;
             text->setFormat(format);
-            text->setText(std::to_string(level));
+            seat->setLevel(std::to_string(level));
         } else {
             // Computer seats have no level.
-            text->setText("");
+            seat->setLevel("");
         }
     }
 }

@@ -21,21 +21,18 @@ void SeatPanel::onBuilt() {
     if (box.width > 0) naturalWidth_ = box.right();
     if (box.height > 0) naturalHeight_ = box.bottom();
 
-    platform::TextField* level = levelText();
-    platform::DisplayObject* icon = find("panel_score.levelIcon");
-    if (!level || !icon) return;
-    level_ = std::static_pointer_cast<platform::TextField>(level->shared_from_this());
-    levelIcon_ = icon->shared_from_this();
     showLevelIcon();
-    // Guarded by levelWatch_, which this panel owns.
-    levelWatch_ = on(platform::events::enterFrame, [this](platform::Event&) {
-        if (level_->revision() != levelRevision_) showLevelIcon();
-    });
+}
+
+void SeatPanel::setLevel(const std::string& text) {
+    if (platform::TextField* level = levelText()) level->setText(text);
+    showLevelIcon();
 }
 
 void SeatPanel::showLevelIcon() {
-    levelRevision_ = level_->revision();
-    levelIcon_->setVisible(!level_->text().empty());
+    platform::TextField* level = levelText();
+    if (platform::DisplayObject* icon = find("panel_score.levelIcon"))
+        icon->setVisible(level && !level->text().empty());
 }
 
 void SeatPanel::setSize(double w, double h) {

@@ -5,13 +5,11 @@
 // game-server user name of the player on its seat. The score strip's star shows only beside a level: a seat whose
 // level text is empty (the computer seats offline, an empty chair) shows neither.
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Signal.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
 
@@ -50,6 +48,8 @@ public:
     shell::PictureHolder* avatar() const;
     platform::TextField* playerName() const;
     platform::TextField* levelText() const;
+    // Writes the level text; the star beside it shows only with a level to show.
+    void setLevel(const std::string& text);
 
     void onBuilt() override;
 
@@ -59,11 +59,6 @@ private:
 
     double naturalWidth_ = 1;
     double naturalHeight_ = 1;
-    // The level text is written by the game parts; the star follows it once a frame, when its revision changed.
-    std::shared_ptr<platform::TextField> level_;
-    std::shared_ptr<platform::DisplayObject> levelIcon_;
-    std::uint64_t levelRevision_ = 0;
-    platform::Connection levelWatch_;
 };
 
 }  // namespace table

@@ -499,12 +499,12 @@ TEST(SeatPanelArt, TheLevelsStarShowsOnlyBesideALevel) {
         EXPECT_EQ(level(k)->text(), "") << "a computer seat has no level";
         EXPECT_FALSE(star(k)->visible()) << k;
     }
-    // The star follows the text on the next frame, whoever writes it.
-    level(2)->setText("3");
-    app.t.harness.advance(1.0 / 60);
+    // The star goes with the level the panel is given.
+    auto seat = [&](int k) { return dynamic_cast<table::SeatPanel*>(screen.seatPanel(k)); };
+    seat(2)->setLevel("3");
     EXPECT_TRUE(star(2)->visible());
-    level(0)->setText("");
-    app.t.harness.advance(1.0 / 60);
+    EXPECT_EQ(level(2)->text(), "3");
+    seat(0)->setLevel("");
     EXPECT_FALSE(star(0)->visible());
 }
 
