@@ -17,12 +17,26 @@ std::int64_t steadyMicros() {
 }
 
 // Frame k starts at k/60 s exactly, so that sixty frames make one second.
-std::int64_t frameTime(std::int64_t k) { return k * kMicrosPerSecond / Loop::kFrameRate; }
+std::int64_t frameTime(std::int64_t k) {
+    return k * kMicrosPerSecond / Loop::kFrameRate;
+}
 std::int64_t frameIndexAtOrAfter(std::int64_t t) {
     std::int64_t k = t * Loop::kFrameRate / kMicrosPerSecond;
     while (frameTime(k) < t) ++k;
     return k;
 }
+
+// Counts a walk of listeners for as long as it lasts, even if a listener throws.
+class Walk {
+public:
+    explicit Walk(int& depth) : depth_(depth) { ++depth_; }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    ~Walk() { --depth_; }
+
+private:
+    int& depth_;
+};
 }  // namespace
 
 Loop::Loop(Clock clock) : clock_(clock), realStart_(steadyMicros()) {}
@@ -38,7 +52,9 @@ Loop::Micros Loop::nowMicros() const {
     return clock_ == Clock::Virtual ? virtualNow_ : steadyMicros() - realStart_;
 }
 
-Seconds Loop::now() const { return static_cast<Seconds>(nowMicros()) / kMicrosPerSecond; }
+Seconds Loop::now() const {
+    return static_cast<Seconds>(nowMicros()) / kMicrosPerSecond;
+}
 
 // [SECTION] Delayed calls
 
@@ -66,7 +82,9 @@ bool Loop::cancel(CallId id) {
     return true;
 }
 
-bool Loop::pending(CallId id) const { return dueOf_.contains(id); }
+bool Loop::pending(CallId id) const {
+    return dueOf_.contains(id);
+}
 
 std::optional<Loop::Micros> Loop::nextCallAt() const {
     if (calls_.empty()) return std::nullopt;
@@ -85,6 +103,7 @@ Connection Loop::onFrame(std::function<void()> fn, std::function<bool()> wanted)
         auto self = weakSelf.lock();
         if (!l || !self) return;
         l->alive = false;
+        (*self)->anyDead_ = true;
     });
 }
 
@@ -106,10 +125,22 @@ void Loop::runFrame() {
     frameRequested_ = false;
     lastFrameAt_ = nowMicros();
     ++frameCount_;
+    compact();
+    // Listeners connected during the frame wait for the next one. A listener may be moved by a reallocation of the
+    // vector while it runs, but the record it points to is never freed during the walk.
+    const Walk walk(walking_);
+    const std::size_t count = frameListeners_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        FrameListener& l = *frameListeners_[i];
+        if (l.alive) l.fn();
+    }
+}
+
+void Loop::compact() {
+    if (walking_ > 0 || !anyDead_) return;
     std::erase_if(frameListeners_, [](const auto& l) { return !l->alive; });
-    auto snapshot = frameListeners_;
-    for (const auto& l : snapshot)
-        if (l->alive) l->fn();
+    std::erase_if(pollers_, [](const auto& p) { return !p->alive; });
+    anyDead_ = false;
 }
 
 // [SECTION] Polls
@@ -118,17 +149,26 @@ Connection Loop::addPoller(std::function<bool()> poll) {
     auto poller = std::make_shared<Poller>(Poller{std::move(poll), true});
     pollers_.push_back(poller);
     std::weak_ptr<Poller> weak = poller;
-    return Connection([weak] {
-        if (auto p = weak.lock()) p->alive = false;
+    std::weak_ptr<Loop*> weakSelf = self_;
+    return Connection([weak, weakSelf] {
+        auto p = weak.lock();
+        auto self = weakSelf.lock();
+        if (!p || !self) return;
+        p->alive = false;
+        (*self)->anyDead_ = true;
     });
 }
 
 bool Loop::runPolls() {
-    std::erase_if(pollers_, [](const auto& p) { return !p->alive; });
-    auto snapshot = pollers_;
+    compact();
+    // Walked like the frame listeners: pollers added during the walk wait for the next turn.
+    const Walk walk(walking_);
     bool busy = false;
-    for (const auto& p : snapshot)
-        if (p->alive && p->poll()) busy = true;
+    const std::size_t count = pollers_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Poller& p = *pollers_[i];
+        if (p.alive && p.poll()) busy = true;
+    }
     pollsBusy_ = busy;
     return busy;
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/core/Signal.h"
 
@@ -91,6 +92,8 @@ private:
     bool runNext(Micros limit);
     void runFrame();
     bool runPolls();
+    // Drops disconnected listeners and pollers, unless one of their walks is under way.
+    void compact();
 
     Clock clock_;
     Micros virtualNow_ = 0;
@@ -99,8 +102,12 @@ private:
     // Ordered by due time, then by arming order: the id grows with every call armed.
     std::map<std::pair<Micros, CallId>, Call> calls_;
     std::map<CallId, Micros> dueOf_;
+    // Walked by index, without a copy: entries are appended while a walk runs, and only marked dead until no walk
+    // is under way, so that the listener being called always stays where it is.
     std::vector<std::shared_ptr<FrameListener>> frameListeners_;
     std::vector<std::shared_ptr<Poller>> pollers_;
+    int walking_ = 0;  // frame and poll walks under way, nested ones included
+    bool anyDead_ = false;
     bool frameRequested_ = false;
     bool pollsBusy_ = false;
     std::uint64_t frameCount_ = 0;

@@ -90,9 +90,11 @@ public:
         auto keep = state_;  // a listener may destroy this signal
         ++keep->depth;
         const std::size_t count = keep->slots.size();
+        // Slots are only freed by `compact`, which waits for the outermost dispatch to end, so a reference to the one
+        // being called stays good even if its listener disconnects it or connects others.
         for (std::size_t i = 0; i < count && i < keep->slots.size(); ++i) {
-            auto slot = keep->slots[i];
-            if (slot->alive) slot->fn(args...);
+            Slot& slot = *keep->slots[i];
+            if (slot.alive) slot.fn(args...);
         }
         --keep->depth;
         keep->compact();

@@ -146,6 +146,17 @@ void writeGlow(GlowFilter& f, Prop p, double v) {
     }
 }
 
+// The setters of these only store the value and mark the cached boxes stale: they call no listener, so a target
+// that is alive when they start stays alive until they are done.
+bool plain(Prop p) {
+    return p == Prop::X || p == Prop::Y || p == Prop::ScaleX || p == Prop::ScaleY || p == Prop::Rotation ||
+           p == Prop::Alpha;
+}
+
+bool allPlain(const std::vector<Channel>& channels) {
+    return std::all_of(channels.begin(), channels.end(), [](const Channel& c) { return plain(c.prop); });
+}
+
 void addChannel(std::vector<Channel>& channels, Prop p, const std::optional<double>& v) {
     if (v) channels.push_back({p, 0, *v});
 }
@@ -198,7 +209,9 @@ struct Tweener::Tween {
     Direction direction = Direction::To;
     std::weak_ptr<DisplayObject> target;
     const DisplayObject* targetAddress = nullptr;  // identity only, never followed
-    Owner owner;                                   // a value tween's owner
+    // Set when every channel is plain: frames then write through it once `target` is seen alive, without a lock.
+    DisplayObject* plainTarget = nullptr;
+    Owner owner;  // a value tween's owner
     int filterIndex = 0;
     std::vector<Channel> channels;
     std::function<void(double)> applyValue;
@@ -253,6 +266,7 @@ TweenId Tweener::to(const std::shared_ptr<DisplayObject>& target, Seconds durati
     t->target = target;
     t->targetAddress = target.get();
     t->channels = channelsOf(props);
+    if (allPlain(t->channels)) t->plainTarget = target.get();
     t->duration = duration;
     t->delay = options.delay;
     t->ease = options.ease;
@@ -273,6 +287,7 @@ TweenId Tweener::from(const std::shared_ptr<DisplayObject>& target, Seconds dura
         c.start = c.end;
         c.end = target ? read(*target, c.prop) : 0;
     }
+    if (allPlain(t->channels)) t->plainTarget = target.get();
     t->duration = duration;
     t->delay = options.delay;
     t->ease = options.ease;
@@ -399,6 +414,7 @@ void Tweener::begin(Tween& t) {
         return;
     }
     t.begun = true;
+    ++moving_;
     t.startTime = loop_.now();
     // The end falls due at its exact instant, whatever the frame grid, so that advancing the clock by the duration
     // leaves the end values set and the completion called.
@@ -432,6 +448,12 @@ bool Tweener::apply(Tween& t, double p) {
     auto valueAt = [atEnd, e](const Channel& c) { return atEnd ? c.end : c.start + (c.end - c.start) * e; };
     switch (t.kind) {
         case Tween::Kind::Props: {
+            if (t.plainTarget) {
+                // Spares a keep-alive lock per tween and frame; see `plain`.
+                if (t.target.expired()) return false;
+                for (const Channel& c : t.channels) write(*t.plainTarget, c.prop, valueAt(c));
+                return true;
+            }
             auto target = t.target.lock();
             if (!target) return false;
             for (const Channel& c : t.channels) write(*target, c.prop, valueAt(c));
@@ -499,18 +521,22 @@ void Tweener::finish(Tween& t) {
 }
 
 void Tweener::drop(Tween& t) {
+    if (t.dead) return;  // a callback may already have dropped it
     t.dead = true;
+    anyDead_ = true;
+    if (t.begun) --moving_;
     if (t.call) loop_.cancel(t.call);
     t.call = 0;
 }
 
 void Tweener::sweep() {
-    if (depth_ > 0) return;
+    if (depth_ > 0 || !anyDead_) return;
     std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return t->dead; });
+    anyDead_ = false;
 }
 
 bool Tweener::moving() const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->begun && !t->dead; });
+    return moving_ > 0;
 }
 
 void Tweener::forgetSpentCalls() {

@@ -105,6 +105,10 @@ private:
     std::vector<Pending> calls_;
     // Above zero while tween callbacks run: tweens are then only marked dead, and freed once the callbacks are over.
     int depth_ = 0;
+    // Kept as tweens begin and are dropped, so that the loop's frequent "are frames wanted" and the sweeps after
+    // every step cost nothing while nothing changes.
+    int moving_ = 0;                // tweens begun and not dead
+    bool anyDead_ = false;          // dead tweens wait in `tweens_` for a sweep
     std::vector<Tween*> stepping_;  // kept between frames to save an allocation per frame
     Connection frames_;
     Lifetime lifetime_;

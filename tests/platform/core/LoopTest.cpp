@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,87 @@ TEST(LoopTest, FrameListenerDisconnectedDuringAFrameStopsAtOnce) {
     loop.advance(0.1);
     EXPECT_GT(first, 0);
     EXPECT_EQ(second, 0);
+}
+
+// A listener that ends its own connection and connects enough others to move the list while it runs: it finishes
+// its call with its captures intact, and those it connected first run on the next frame.
+TEST(LoopTest, FrameListenersConnectedDuringAFrameStartOnTheNext) {
+    Loop loop;
+    std::vector<platform::Connection> added;
+    std::vector<int> calls(16, 0);
+    std::vector<std::uint64_t> firstFrameOf(16, 0);
+    platform::Connection self;
+    int selfCalls = 0;
+    std::uint64_t connectedAt = 0;
+    self = loop.onFrame([&, marker = std::string("still here after the list moved")] {
+        ++selfCalls;
+        connectedAt = loop.frameCount();
+        self.disconnect();
+        for (int i = 0; i < 16; ++i) {
+            added.push_back(loop.onFrame([&, i] {
+                if (calls[i]++ == 0) firstFrameOf[i] = loop.frameCount();
+            }));
+        }
+        EXPECT_EQ(marker, "still here after the list moved");
+    });
+    loop.advance(0.1);
+    EXPECT_EQ(selfCalls, 1);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(firstFrameOf[i], connectedAt + 1) << "listener " << i;
+        EXPECT_EQ(calls[i], static_cast<int>(loop.frameCount() - connectedAt)) << "listener " << i;
+    }
+}
+
+// Frames may run inside a frame (a listener that advances the clock). A listener disconnected before the inner frame
+// is called by neither, and the outer walk goes on over the rest in order.
+TEST(LoopTest, FrameRunInsideAFrameKeepsTheOuterWalkWhole) {
+    Loop loop;
+    std::vector<std::string> order;
+    platform::Connection middle;
+    platform::Connection last;
+    bool nested = false;
+    auto first = loop.onFrame([&] {
+        order.push_back("first");
+        if (nested) return;
+        nested = true;
+        middle.disconnect();
+        loop.advance(1.0 / Loop::kFrameRate);
+    });
+    middle = loop.onFrame([&] { order.push_back("middle"); });
+    last = loop.onFrame([&] { order.push_back("last"); });
+    loop.advance(1.0 / Loop::kFrameRate);
+    const std::vector<std::string> expected{"first", "first", "last", "last"};
+    EXPECT_EQ(order, expected);
+}
+
+TEST(LoopTest, PollersConnectedOrDisconnectedDuringAPollTakeEffectOnTheNextTurn) {
+    Loop loop;
+    int firstPolls = 0;
+    int secondPolls = 0;
+    int latePolls = 0;
+    platform::Connection second;
+    platform::Connection late;
+    auto first = loop.addPoller([&] {
+        if (++firstPolls == 1) {
+            second.disconnect();
+            late = loop.addPoller([&] {
+                ++latePolls;
+                return false;
+            });
+        }
+        return false;
+    });
+    second = loop.addPoller([&] {
+        ++secondPolls;
+        return false;
+    });
+    loop.advance(0);
+    EXPECT_EQ(firstPolls, 1);
+    EXPECT_EQ(secondPolls, 0) << "disconnected before its turn";
+    EXPECT_EQ(latePolls, 0) << "added during the turn";
+    loop.advance(0);
+    EXPECT_EQ(firstPolls, 2);
+    EXPECT_EQ(latePolls, 1);
 }
 
 TEST(LoopTest, NextDueNamesTheEarliestCall) {

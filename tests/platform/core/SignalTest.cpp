@@ -58,6 +58,29 @@ TEST(SignalTest, ListenerRemovedDuringADispatchIsNotCalled) {
     EXPECT_EQ(second, 0);
 }
 
+// The listener being called ends its own connection, dispatches again from inside, and connects enough listeners to
+// move the list: it still finishes with its captures intact, and only the outer dispatch's end frees it.
+TEST(SignalTest, ListenerThatEndsItselfMidDispatchFinishesItsCall) {
+    Signal<> signal;
+    std::vector<Connection> added;
+    std::vector<std::string> seen;
+    Connection self;
+    int depth = 0;
+    self = signal.connect([&, marker = std::string("captured before the list moved")] {
+        ++depth;
+        self.disconnect();
+        if (depth == 1) signal.emit();
+        for (int i = 0; i < 16; ++i) added.push_back(signal.connect([] {}));
+        seen.push_back(marker);
+    });
+    signal.emit();
+    EXPECT_EQ(seen, (std::vector<std::string>{"captured before the list moved"}))
+        << "the inner dispatch no longer calls a listener that ended itself";
+    signal.emit();
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(signal.empty());
+}
+
 TEST(SignalTest, ListenerMayDestroyTheSignal) {
     auto signal = std::make_unique<Signal<>>();
     int after = 0;

@@ -231,4 +231,26 @@ TEST_F(TweenerKillTest, UpdateMayKillItsOwnTweenAndOthers) {
     EXPECT_EQ(completes, 0);
 }
 
+// Tweens dropped from inside callbacks, some twice over (killed by their own update, then finished), leave the loop
+// asking for frames exactly while something still moves.
+TEST_F(TweenerKillTest, FramesAreWantedExactlyWhileSomethingMovesAfterCallbacksKill) {
+    platform::TweenId last = 0;
+    last = tweens.to(a, 0, {.x = 7}, {.onUpdate = [&] { tweens.kill(last); }});
+    platform::TweenId self = 0;
+    self = tweens.to(b, 1, {.x = 100}, {.onUpdate = [&] { tweens.kill(self); }});
+    loop.advance(1);
+    EXPECT_FALSE(loop.nextDue()) << "nothing moves";
+
+    tweens.to(a, 0.5, {.y = 10}, {.delay = 1});
+    ASSERT_TRUE(loop.nextDue());
+    EXPECT_DOUBLE_EQ(*loop.nextDue(), loop.now() + 1) << "a waiting tween needs no frames";
+    loop.advance(1.25);
+    ASSERT_TRUE(loop.nextDue()) << "a moving tween wants frames";
+    EXPECT_NEAR(*loop.nextDue(), loop.now() + 1.0 / Loop::kFrameRate, 1.0 / Loop::kFrameRate);
+    EXPECT_GT(a->y(), 0);
+    loop.advance(0.5);
+    EXPECT_EQ(a->y(), 10);
+    EXPECT_FALSE(loop.nextDue());
+}
+
 }  // namespace
