@@ -27,11 +27,8 @@ namespace offline_test {
 class OfflineTableTest : public testing::Test {
 public:
     void SetUp() override {
-        shell::orvanta_web9& application = t.start();
-        app = &application;
-        application.gsv_class->IsOffline = true;
-        application.addScreen("Play");
-        screen = application.screenAs<table::Table>("table");
+        screen = t.openTable(shelltest::ShellApp::Game::Offline);
+        app = t.app.get();
         ASSERT_NE(screen, nullptr);
         // The table starts its engine on the next turn of the loop: the deal and the Dash question.
         t.harness.advance(0);

@@ -66,10 +66,8 @@ class OfflineTable {
 public:
     explicit OfflineTable(const std::function<void(platform::MemoryStorage&)>& beforeStart = {}) {
         if (beforeStart) beforeStart(t.harness.storage());
-        app = &t.start();
-        app->gsv_class->IsOffline = true;
-        app->addScreen("Play");
-        screen = app->screenAs<table::Table>("table");
+        screen = t.openTable(shelltest::ShellApp::Game::Offline);
+        app = t.app.get();
         // The table starts its engine on the next turn of the loop.
         t.harness.advance(0);
     }

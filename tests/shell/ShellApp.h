@@ -8,6 +8,7 @@
 #include "platform/storage/MemoryStorage.h"
 #include "shell/orvanta_web9.h"
 #include "support/ServicesHarness.h"
+#include "table/Table.h"
 
 namespace shelltest {
 
@@ -35,6 +36,16 @@ public:
         if (!app) make();
         harness.stage().addChild(app);
         return *app;
+    }
+
+    enum class Game { Offline, Online };
+    // Starts the app and puts the table screen on display for `game`, as the Menu's single-player road and the
+    // lobby's road do, before any game starts on it; null when the table did not open.
+    table::Table* openTable(Game game) {
+        shell::orvanta_web9& application = start();
+        application.gsv_class->IsOffline = game == Game::Offline;
+        application.addScreen("Play");
+        return application.screenAs<table::Table>("table");
     }
 
     support::ServicesHarness harness;

@@ -59,10 +59,7 @@ std::string sizeName(const StageSize& s) {
 // The offline table of a started game, on a stage of the given size.
 struct SheetApp {
     explicit SheetApp(StageSize size = {1920, 1080}) : t(size.w, size.h) {
-        shell::orvanta_web9& app = t.start();
-        app.gsv_class->IsOffline = true;
-        app.addScreen("Play");
-        screen = app.screenAs<table::Table>("table");
+        screen = t.openTable(shelltest::ShellApp::Game::Offline);
         if (screen) screen->_OFFLINEGame->Start();
     }
 

@@ -30,10 +30,7 @@ public:
 
     // The offline table with its game dealt and the first round under way.
     table::Table& openOffline() {
-        shell::orvanta_web9& application = t.start();
-        application.gsv_class->IsOffline = true;
-        application.addScreen("Play");
-        screen = application.screenAs<table::Table>("table");
+        screen = t.openTable(shelltest::ShellApp::Game::Offline);
         t.harness.advance(0.5);
         return *screen;
     }

@@ -33,20 +33,17 @@ using shelltest::ShellApp;
 class TableRound : public testing::Test {
 protected:
     void open(const std::string& phase = "dashCall") {
-        shell::orvanta_web9& application = t.start();
-        app = &application;
-        application.gsv_class->IsOffline = true;
-        application.addScreen("Play");
-        screen = application.screenAs<table::Table>("table");
+        screen = t.openTable(shelltest::ShellApp::Game::Offline);
+        app = t.app.get();
         ASSERT_NE(screen, nullptr);
         // The offline game starts on the next loop turn; the round of each test is built after that.
         t.harness.advance(0);
-        connection::Start_gsv& gsv = *application.gsv_class;
+        connection::Start_gsv& gsv = *app->gsv_class;
         gsv.myChair = 0;
         gsv.current_state = phase;
         gsv._UserData->CurrentState = phase;
-        application.startRound();
-        ASSERT_NE(application.rounds, nullptr);
+        app->startRound();
+        ASSERT_NE(app->rounds, nullptr);
     }
 
     rounds::Rounds& round() { return *app->rounds; }

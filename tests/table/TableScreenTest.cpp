@@ -38,10 +38,7 @@ struct TableApp {
 
     // Opens the table for the offline or the online game, as the Menu's and the lobby's roads do.
     table::Table& open(bool offline = true) {
-        shell::orvanta_web9& app = t.start();
-        app.gsv_class->IsOffline = offline;
-        app.addScreen("Play");
-        auto* screen = app.screenAs<table::Table>("table");
+        auto* screen = t.openTable(offline ? shelltest::ShellApp::Game::Offline : shelltest::ShellApp::Game::Online);
         EXPECT_NE(screen, nullptr);
         return *screen;
     }
