@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "platform/core/Trace.h"
 #include "platform/gsv/TransportClient.h"
+#include "platform/gsv/WebSocketTransport.h"
 #include "platform/native/DesktopAnalytics.h"
 #include "platform/native/DesktopPush.h"
 #include "platform/native/DesktopSocialNetwork.h"
@@ -25,25 +25,6 @@ namespace {
 
 // The store that keeps the app's own values, the desktop push token among them.
 constexpr std::string_view kAppStore = "com.tn.orvanta";
-
-// FIXME: the WebSocket transport comes with the online road; until then a client made here reports that the
-// server cannot be reached, on the loop, as a real one would for a server that is down.
-class UnreachableTransport : public gsv::Transport {
-public:
-    explicit UnreachableTransport(Loop& loop) : loop_(loop) {}
-    void open(const std::string& host, int port) override {
-        debugTrace("gsv", "no transport to reach " + host + ":" + std::to_string(port));
-        loop_.callLater(lifetime_.token(), 0, [this] {
-            received.emit(gsv::Event{gsv::ConnectionResult{false, "no transport"}});
-        });
-    }
-    void close() override {}
-    void send(const gsv::Request&) override { debugTrace("gsv", "request dropped: not connected"); }
-
-private:
-    Loop& loop_;
-    Lifetime lifetime_;
-};
 
 }  // namespace
 
@@ -92,7 +73,7 @@ std::unique_ptr<Services> makeDesktopServices(Loop& loop, Stage& stage, DesktopS
     p.urls = std::make_unique<DesktopUrlOpener>();
     p.device = deviceInfoFromSettings(settings);
     p.gsv = options.gsv ? std::move(options.gsv) : GsvClientFactory([&loop]() -> std::unique_ptr<gsv::Client> {
-        return std::make_unique<gsv::TransportClient>(loop, std::make_unique<UnreachableTransport>(loop));
+        return std::make_unique<gsv::TransportClient>(loop, std::make_unique<gsv::WebSocketTransport>(loop));
     });
     return std::make_unique<Services>(loop, stage, std::move(options.settings), std::move(p));
 }

@@ -11,6 +11,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/TestServices.h"
 #include "support/ServicesHarness.h"
+#include "support/WebSocketPeer.h"
 
 namespace platform {
 namespace {
@@ -172,17 +173,20 @@ TEST_F(DesktopServicesTest, DialogsAreDrawnAboveTheScreensAndTakeTheKeysFirst) {
     EXPECT_EQ(field->text(), "x");
 }
 
-TEST_F(DesktopServicesTest, WithoutATransportAClientReportsThatItCannotConnect) {
+TEST_F(DesktopServicesTest, AClientReachesTheGameServerOverAWebSocket) {
+    testing_gsv::WebSocketPeer server;
     auto client = services->makeGsvClient();
     ASSERT_NE(client, nullptr);
     std::vector<bool> results;
     Connection c =
         client->events().connection.connect([&](const gsv::ConnectionResult& r) { results.push_back(r.success); });
-    client->connect("127.0.0.1", 9933);
+    client->connect("127.0.0.1", server.port());
     EXPECT_TRUE(results.empty());
-    loop.advance(0.1);
-    EXPECT_EQ(results, (std::vector<bool>{false}));
-    EXPECT_FALSE(client->isConnected());
+    // The socket works in real time, whatever the clock: the loop is turned until it has answered.
+    for (int i = 0; i < 1'000'000 && results.empty(); ++i) loop.advance(0);
+    EXPECT_EQ(results, (std::vector<bool>{true}));
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_EQ(server.accepted(), 1);
 }
 
 TEST_F(DesktopServicesTest, ThePushTokenIsKeptInTheAppStore) {
