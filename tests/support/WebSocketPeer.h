@@ -1,12 +1,10 @@
 #pragma once
 // A WebSocket server on 127.0.0.1 at a free port, on its own thread, for the transport's tests: it takes the
-// handshake, keeps every text frame it receives, answers each with the frames a test gives, and sends whatever
-// frames a test asks for, well formed or not. As `Silent` it accepts TCP connections and never answers a byte,
-// which is how a stalled server looks to a client.
+// handshake, keeps every text frame it receives, and sends whatever frames a test asks for, well formed or not. As
+// `Silent` it accepts TCP connections and never answers a byte, which is how a stalled server looks to a client.
 
 #include <atomic>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -33,13 +31,8 @@ class WebSocketPeer {
 
 public:
     enum class Mode { WebSocket, Silent };
-    // Runs on the peer's thread for every text frame received; answers the frames to send back.
-    using Answer = std::function<std::vector<std::string>(const std::string&)>;
-
-    explicit WebSocketPeer(Mode mode = Mode::WebSocket, Answer answer = {})
-        : mode_(mode),
-          answer_(std::move(answer)),
-          acceptor_(io_, tcp::endpoint(peer_detail::asio::ip::make_address("127.0.0.1"), 0)) {
+    explicit WebSocketPeer(Mode mode = Mode::WebSocket)
+        : mode_(mode), acceptor_(io_, tcp::endpoint(peer_detail::asio::ip::make_address("127.0.0.1"), 0)) {
         port_ = acceptor_.local_endpoint().port();
         accept();
         thread_ = std::thread([this] { io_.run(); });
@@ -108,14 +101,11 @@ private:
         void read() {
             ws.async_read(inbox, [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
                 if (ec) return self->end();
-                std::string text = peer_detail::beast::buffers_to_string(self->inbox.data());
-                self->inbox.consume(self->inbox.size());
                 {
                     std::lock_guard lock(self->peer.mutex_);
-                    self->peer.received_.push_back(text);
+                    self->peer.received_.push_back(peer_detail::beast::buffers_to_string(self->inbox.data()));
                 }
-                if (self->peer.answer_)
-                    for (auto& frame : self->peer.answer_(text)) self->queue(false, std::move(frame));
+                self->inbox.consume(self->inbox.size());
                 self->read();
             });
         }
@@ -160,7 +150,6 @@ private:
     }
 
     const Mode mode_;
-    const Answer answer_;
     peer_detail::asio::io_context io_;
     tcp::acceptor acceptor_;
     int port_ = 0;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +18,12 @@
 #include "platform/core/Trace.h"
 #include "platform/gsv/GsvEnvelope.h"
 #include "platform/gsv/TransportClient.h"
+#include "server/accounts/MemoryAccounts.h"
+#include "server/auth/SessionToken.h"
+#include "server/core/Extension.h"
+#include "server/core/Zone.h"
+#include "server/net/AsioClock.h"
+#include "server/net/WebSocketListener.h"
 #include "support/WebSocketPeer.h"
 
 namespace gsv = platform::gsv;
@@ -86,50 +95,88 @@ protected:
     std::vector<gsv::Event> events;
 };
 
-// [SECTION] Through the client
+// [SECTION] Through the client, against the real server
 
-// A zone of one user and one room, answering as the game server does.
-std::vector<std::string> answerAsTheZone(const std::string& text) {
-    auto frame = gsv::decodeRequest(text);
-    if (!frame) return {};
-    const gsv::User me{7, "1001"};
-    const auto& request = frame.value->request;
-    if (const auto* login = std::get_if<gsv::LoginRequest>(&request))
-        return {frameOf(gsv::LoginOk{gsv::User{7, login->userName}, login->zone, {}}, frame.value->id)};
-    if (std::holds_alternative<gsv::JoinRoomRequest>(request)) {
-        gsv::Room room;
-        room.id = 3;
-        room.name = "homeChat";
-        room.users = {me};
-        return {frameOf(gsv::RoomJoined{room}, frame.value->id)};
+// The game server as its binary runs it, in this process on a thread of its own: the zone with dev accounts and
+// session tokens, and its WebSocket listener on 127.0.0.1 at a free port. Built before the thread starts; after
+// that only the thread touches it, until it is joined.
+class InProcessServer {
+public:
+    InProcessServer() {
+        accounts.addDevAccounts(2);
+        server::core::registerBuiltInExtensions(extensions);
+        std::string error;
+        const auto chosen = listener.start(error);
+        EXPECT_TRUE(chosen) << error;
+        port_ = chosen.value_or(0);
+        thread_ = std::thread([this] { io.run(); });
     }
-    if (const auto* chat = std::get_if<gsv::PublicMessageRequest>(&request))
-        return {frameOf(gsv::PublicMessage{me, chat->roomId, chat->message, chat->params})};
-    return {};
-}
+    ~InProcessServer() {
+        stop();
+        thread_.join();
+    }
 
-TEST_F(WebSocketTransportTest, TheClientLogsInJoinsAndChatsOverIt) {
-    WebSocketPeer zone(WebSocketPeer::Mode::WebSocket, answerAsTheZone);
+    int port() const { return port_; }
+    // A session token for a dev account, as the web services would issue it.
+    std::string token(const std::string& account) const { return tokens.issue(account, clock.epochSeconds()); }
+    // Stops as the binary does on SIGTERM: no more connections, every session closed with a close frame, and a
+    // moment for those frames to go out.
+    void stop() {
+        boost::asio::post(io, [this] {
+            if (stopping_) return;
+            stopping_ = true;
+            listener.stop();
+            zone.closeAll("server stopping");
+            clock.callLater(0.2, [this] { io.stop(); });
+        });
+    }
+
+private:
+    boost::asio::io_context io{1};
+    server::net::AsioClock clock{io};
+    server::accounts::MemoryAccounts accounts;
+    server::auth::SessionTokens tokens{std::string(32, 'k')};
+    server::core::ExtensionRegistry extensions;
+    server::core::Zone zone{clock, accounts, tokens, extensions};
+    server::net::WebSocketListener listener{io, zone, server::net::WebSocketOptions{.port = 0}};
+    int port_ = 0;
+    bool stopping_ = false;  // on the server's thread
+    std::thread thread_;
+};
+
+TEST_F(WebSocketTransportTest, TheClientLogsInJoinsAndChatsWithTheServerThenLosesItWhenItStops) {
+    InProcessServer server;
     gsv::TransportClient client(loop, std::make_unique<gsv::WebSocketTransport>(loop));
     std::vector<std::string> seen;
     platform::Connections c;
     c += client.events().connection.connect(
         [&](const gsv::ConnectionResult& e) { seen.push_back(e.success ? "connected" : "failed " + e.error); });
     c += client.events().login.connect([&](const gsv::LoginOk& e) { seen.push_back("login " + e.user.name); });
+    c += client.events().loginError.connect(
+        [&](const gsv::LoginError& e) { seen.push_back("login refused " + e.error.message); });
     c += client.events().roomJoined.connect([&](const gsv::RoomJoined& e) { seen.push_back("joined " + e.room.name); });
-    c += client.events().publicMessage.connect(
-        [&](const gsv::PublicMessage& e) { seen.push_back("said " + e.message + " in " + std::to_string(e.roomId)); });
+    c += client.events().publicMessage.connect([&](const gsv::PublicMessage& e) {
+        seen.push_back("said " + e.message + (e.roomId == client.lastJoinedRoom()->id ? " here" : " elsewhere"));
+    });
+    c += client.events().connectionLost.connect(
+        [&](const gsv::ConnectionLost& e) { seen.push_back("lost " + e.reason); });
+    const auto step = [&](std::size_t count) { return turnUntil([&] { return seen.size() >= count; }); };
 
-    client.connect("127.0.0.1", zone.port());
-    ASSERT_TRUE(turnUntil([&] { return seen.size() == 1; }));
-    client.login("1001", "token", "myOrvantaDemo");
-    ASSERT_TRUE(turnUntil([&] { return seen.size() == 2; }));
+    client.connect("127.0.0.1", server.port());
+    ASSERT_TRUE(step(1));
+    client.login("dev1", server.token("dev1"), "myOrvantaDemo");
+    ASSERT_TRUE(step(2));
     client.joinRoom("homeChat");
-    ASSERT_TRUE(turnUntil([&] { return seen.size() == 3; }));
+    ASSERT_TRUE(step(3));
     EXPECT_TRUE(client.sendPublicMessage("hello"));
-    ASSERT_TRUE(turnUntil([&] { return seen.size() == 4; }));
-    EXPECT_EQ(seen, (std::vector<std::string>{"connected", "login 1001", "joined homeChat", "said hello in 3"}));
-    EXPECT_EQ(client.lastJoinedRoom()->name, "homeChat");
+    ASSERT_TRUE(step(4));
+    EXPECT_EQ(seen, (std::vector<std::string>{"connected", "login dev1", "joined homeChat", "said hello here"}));
+    EXPECT_TRUE(client.isConnected());
+
+    server.stop();
+    ASSERT_TRUE(step(5));
+    EXPECT_EQ(seen.back(), "lost closed by the server: server stopping");
+    EXPECT_FALSE(client.isConnected());
 }
 
 // [SECTION] Opening
