@@ -601,6 +601,7 @@ void TableState::onCall(Out& out, int s, const Params& params) {
         if (s != bidWinner_) return refuse(out, user, "Call", "not your turn");
         const auto suit = params.getInt("FS");
         if (!suit) return refuse(out, user, "Call", "missing or mistyped key");
+        if (!offline::isBid({*number, *suit})) return refuse(out, user, "Call", "no such bid");
         if (!offline::finalBidAllowed({*number, *suit}, minimum_))
             return refuse(out, user, "Call", "below the winning bid");
         return fixFinalBid(out, {*number, *suit});
