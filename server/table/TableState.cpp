@@ -885,13 +885,12 @@ std::optional<Seconds> TableState::nextDue() const {
     return due;
 }
 
-Effects TableState::advance(Seconds now) {
+Effects TableState::advance(Seconds now, int limit) {
     Out out{now, {}};
     // Bounded, so that a fault in the rules cannot hang the server: a whole game is far fewer steps.
-    for (int steps = 0; steps < 100000; ++steps) {
+    for (int steps = 0; steps < limit; ++steps) {
         const auto due = nextDue();
         if (!due || *due > now) break;
-        out.now = std::max(out.now, *due);
         out.now = *due;
         if (restartVoteEnds_ && *restartVoteEnds_ == *due) {
             restartVoteEnds_.reset();

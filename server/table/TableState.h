@@ -153,8 +153,8 @@ public:
     Effects left(Seconds now, const std::string& user);
     // One extension request of a member.
     Effects request(Seconds now, const std::string& user, const std::string& cmd, const Params& params);
-    // Runs every automatic move that is due at or before `now`, in time order.
-    Effects advance(Seconds now);
+    // Runs every automatic move that is due at or before `now`, in time order; at most `limit` of them.
+    Effects advance(Seconds now, int limit = 100000);
     // When advance() next has something to do; empty while the table waits for a member.
     std::optional<Seconds> nextDue() const;
 
