@@ -179,6 +179,11 @@ Effects TableState::joined(Seconds now, const Identity& who) {
     return out.fx;
 }
 
+void TableState::setPicture(const std::string& user, std::string picture) {
+    for (auto& m : members_)
+        if (m.user == user) m.picture = std::move(picture);
+}
+
 Effects TableState::left(Seconds now, const std::string& user) {
     Out out{now, {}};
     const auto member =
@@ -196,14 +201,13 @@ Effects TableState::left(Seconds now, const std::string& user) {
     return out.fx;
 }
 
-void TableState::seatMember(Out& out, const Identity& who, int s) {
+void TableState::seatMember(Out& out, Identity who, int s) {
     members_.erase(
         std::remove_if(members_.begin(), members_.end(), [&](const Identity& m) { return m.user == who.user; }),
         members_.end());
     SeatState& taken = at(s);
-    const bool wasComputer = taken.occupant == Occupant::Computer;
     taken.occupant = Occupant::Human;
-    taken.who = who;
+    taken.who = std::move(who);
     taken.votedStart = taken.votedRestart = false;
     taken.cardTimeouts = 0;
     taken.lastSmile.reset();
@@ -217,7 +221,6 @@ void TableState::seatMember(Out& out, const Identity& who, int s) {
         // The seat's own clock starts once it has its table; a computer that held it had moved already.
         if (phase_ == Phase::Dash && taken.dash == "empty") taken.dashDue = taken.shownAt + idle_ + kTurnGrace;
         if (phase_ != Phase::Dash && turn_ == s) giveTurn(s, taken.shownAt);
-        (void)wasComputer;
     }
     if (!started_) {
         bool full = true;

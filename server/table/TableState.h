@@ -151,6 +151,8 @@ public:
     // A member left the room (or was kicked): its seat goes to a computer (computers admitted, game started) or
     // waits; votes it made are cleared.
     Effects left(Seconds now, const std::string& user);
+    // The picture a member may show, as the picture policy allowed it from its join message; only before it sits.
+    void setPicture(const std::string& user, std::string picture);
     // One extension request of a member.
     Effects request(Seconds now, const std::string& user, const std::string& cmd, const Params& params);
     // Runs every automatic move that is due at or before `now`, in time order; at most `limit` of them.
@@ -208,7 +210,7 @@ private:
     void onSmile(Out& out, int seat, const Params& params);
 
     // Moves, once allowed.
-    void seatMember(Out& out, const Identity& who, int seat);
+    void seatMember(Out& out, Identity who, int seat);
     void startGame(Out& out);
     void deal(Out& out);
     void redeal(Out& out);

@@ -69,7 +69,9 @@ TEST_P(TableTimeouts, TheServerMovesForAHumanTurnTimePlusThreeSecondsAfterTheTur
         bool moved = false;
         for (int n = 2; n <= 4; ++n) moved = h.moveHuman(n) || moved;
         if (!moved && !(h.table.phase() == c.phase) && h.moveHuman(1)) moved = true;
-        if (!moved) ASSERT_TRUE(h.step());
+        if (!moved) {
+            ASSERT_TRUE(h.step());
+        }
         if (c.phase == Phase::FinalBid && h.table.phase() == Phase::Auction && h.table.turn() == 1) {
             h.send(1, "Bid", bid(4, 0));  // member 1 makes sure to win the auction
         }

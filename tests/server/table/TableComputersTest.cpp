@@ -20,11 +20,19 @@ TEST(TableComputers, FillTheSeatsAfterTheVoteUnderTheirNames) {
     for (int s = 2; s <= 4; ++s) EXPECT_EQ(h.table.seat(s).occupant, Occupant::Computer);
     for (const auto& v : h.table.roomVariables()) {
         for (int s = 2; s <= 4; ++s) {
-            if (v.name == std::to_string(s) + "nm") EXPECT_EQ(v.value, server::table::RoomValue(names[s - 1]));
-            if (v.name == std::to_string(s) + "ch") EXPECT_EQ(v.value, server::table::RoomValue("Empty"));
+            if (v.name == std::to_string(s) + "nm") {
+                EXPECT_EQ(v.value, server::table::RoomValue(names[s - 1]));
+            }
+            if (v.name == std::to_string(s) + "ch") {
+                EXPECT_EQ(v.value, server::table::RoomValue("Empty"));
+            }
         }
-        if (v.name == "bd2") EXPECT_EQ(v.value, server::table::RoomValue("yes"));
-        if (v.name == "1ch") EXPECT_EQ(v.value, server::table::RoomValue("position1"));
+        if (v.name == "bd2") {
+            EXPECT_EQ(v.value, server::table::RoomValue("yes"));
+        }
+        if (v.name == "1ch") {
+            EXPECT_EQ(v.value, server::table::RoomValue("position1"));
+        }
     }
     const Params panels = h.last(1, "get_update_panels").params;
     EXPECT_EQ(panels.getText("1nm"), "Player 1");
@@ -83,7 +91,9 @@ TEST(TableComputers, EveryComputerMoveKeepsToTheRules) {
             const auto& is = h.table.seat(s);
             switch (before.phase()) {
                 case Phase::Auction:
-                    if (!is.passed) EXPECT_TRUE(offline::CheckTrueBid({is.bid.number, is.bid.suit}, before.minimum()));
+                    if (!is.passed) {
+                        EXPECT_TRUE(offline::CheckTrueBid({is.bid.number, is.bid.suit}, before.minimum()));
+                    }
                     break;
                 case Phase::FinalBid:
                     EXPECT_TRUE(offline::finalBidAllowed(h.table.finalBid(), before.minimum()));

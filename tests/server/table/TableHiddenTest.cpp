@@ -27,8 +27,9 @@ std::size_t checkHidden(const Harness& h, std::size_t from) {
             if (owner != 0 && owner != viewer) {
                 EXPECT_TRUE(std::regex_match(*text, std::regex("(x,)*")))
                     << r.cmd << " " << k << " to seat " << viewer << ": " << *text;
-                if (r.params.getBool("RF") != std::optional<bool>(true) || k != "krt")
+                if (r.params.getBool("RF") != std::optional<bool>(true) || k != "krt") {
                     EXPECT_EQ(text->size(), 2 * h.table.seat(owner).hand.size()) << r.cmd << " " << k;
+                }
             }
             for (auto it = std::sregex_iterator(text->begin(), text->end(), cardPattern); it != std::sregex_iterator();
                  ++it) {

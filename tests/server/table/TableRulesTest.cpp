@@ -184,7 +184,9 @@ TEST(TableRules, EachTrickIsLedByItsWinnerAndTheLastOneScoresAndDeals) {
     for (std::size_t i = 0; i < cards.size(); ++i) {
         const Params& p = cards[i].params;
         EXPECT_EQ(p.getInt("TC"), static_cast<int>(i % 4) + 1);
-        if (i % 4 == 0) EXPECT_EQ(p.getInt("Pl"), leader) << "trick " << i / 4 << " not led by the last winner";
+        if (i % 4 == 0) {
+            EXPECT_EQ(p.getInt("Pl"), leader) << "trick " << i / 4 << " not led by the last winner";
+        }
         if (i % 4 == 3) {
             ASSERT_EQ(p.getBool("TF"), true);
             leader = *p.getInt("TW");
