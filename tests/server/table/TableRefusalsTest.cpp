@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "server/table/TableHarness.h"
 
@@ -235,4 +236,52 @@ TEST(TableRefusals, RepeatedOrStrangeGreetingsAreDroppedOrRefused) {
     EXPECT_EQ(record.getInt("ch"), 0);
     EXPECT_EQ(record.getInt("AI"), 1);
     EXPECT_EQ(record.getText("bd2"), "no");
+}
+
+// Records of every shape, from every seat, in every phase: nothing crashes, and whatever is refused leaves the
+// table as it was.
+TEST(TableRefusals, RandomRecordsAreAppliedWholeOrRefusedWhole) {
+    const char* commands[] = {"Dash", "Bid", "Call", "Card", "FT", "rst", "SendSmile", "AdminJoin", "joinRoom", "x"};
+    const char* keys[] = {"D",   "Pl", "IsBid",       "MC",      "MS",    "IsBW", "FC",   "FS", "IsLC", "CV", "CS",
+                          "krt", "ch", "SmileNumber", "SmileTo", "catgr", "AI",   "idle", "TN", "ch1",  "ch3"};
+    std::mt19937 random(99);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int refused = 0;
+    int applied = 0;
+    for (At at : {At::Dash, At::Auction, At::FinalBid, At::CallsOpen, At::LastCaller, At::Tricks}) {
+        Harness h = build(at);
+        for (int i = 0; i < 600; ++i) {
+            Params p;
+            for (int k = pick(5); k > 0; --k) {
+                const std::string key = keys[pick(std::size(keys))];
+                switch (pick(4)) {
+                    case 0:
+                        p.putInt(key, pick(20) - 3);
+                        break;
+                    case 1:
+                        p.putBool(key, pick(2) == 1);
+                        break;
+                    case 2:
+                        p.putText(key, pick(2) ? "true" : "position" + std::to_string(pick(6)));
+                        break;
+                    default:
+                        p.putDouble(key, 4.5);
+                        break;
+                }
+            }
+            const auto before = h.table.digest();
+            h.clear();
+            h.send(1 + pick(5), commands[pick(std::size(commands))], p);
+            const bool wasRefused = !h.replies.empty() && h.replies.front().cmd == "Refused";
+            if (wasRefused) {
+                ++refused;
+                ASSERT_EQ(h.replies.size(), 1u);
+                ASSERT_EQ(h.table.digest(), before) << p.describe();
+            } else {
+                applied += h.table.digest() != before ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(refused, 500);
+    EXPECT_GT(applied, 5) << "some random records are good moves, and those change the table";
 }
