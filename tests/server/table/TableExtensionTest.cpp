@@ -133,7 +133,7 @@ TEST(TableExtension, SeatsTheCreatorWithItsAccountsNameLevelAndAnAllowedPicture)
     EXPECT_EQ(t.room.to(1, "get_update_panels").back().params.getText("4nm"), "Player 2");
 }
 
-TEST(TableExtension, TheCoresClockPlaysTheGameToItsEndAndTheRewardIsCreditedOnce) {
+TEST(TableExtension, TheCoresClockPlaysOnAfterTheIdleKickAndOnlyMembersAtTheEndAreRewarded) {
     Table t;
     t.enter(1);
     t.ask(1, "AdminJoin", adminJoin(1));
