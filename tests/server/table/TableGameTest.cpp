@@ -12,7 +12,7 @@ using tabletest::SeatBot;
 
 namespace {
 
-class TableGame : public ZoneTest {
+class TableGameZone : public ZoneTest {
 protected:
     struct Seat {
         std::unique_ptr<FakeClient> client;
@@ -76,7 +76,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TableGame, FourClientsPlayAGameToItsEndThroughTheZone) {
+TEST_F(TableGameZone, FourClientsPlayAGameToItsEndThroughTheZone) {
     for (int n = 1; n <= 4; ++n) seats.push_back({player(n), SeatBot(n), 0});
     const int room = createTable(*seats[0].client, "dev11800000000000");
     ASSERT_NE(room, 0);
@@ -100,7 +100,7 @@ TEST_F(TableGame, FourClientsPlayAGameToItsEndThroughTheZone) {
     }
 }
 
-TEST_F(TableGame, OneClientWithThreeComputersPlaysToTheEnd) {
+TEST_F(TableGameZone, OneClientWithThreeComputersPlaysToTheEnd) {
     seats.push_back({player(1), SeatBot(1, true), 0});
     const int room = createTable(*seats[0].client, "dev11800000000001");
     while (deliver(room) || !outbox.empty()) tick();
