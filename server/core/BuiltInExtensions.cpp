@@ -1,4 +1,5 @@
 #include "server/core/Extension.h"
+#include "server/table/TableExtension.h"
 
 namespace server::core {
 
@@ -24,7 +25,7 @@ private:
 
 void registerBuiltInExtensions(ExtensionRegistry& registry) {
     registry.add(std::string(kTableExtensionId), std::string(kTableExtensionClass),
-                 [](ExtensionContext& context) { return std::make_unique<PlaceholderTable>(context); });
+                 [](ExtensionContext& context) { return table::makeTableExtension(context); });
 }
 
 }  // namespace server::core

@@ -1,0 +1,118 @@
+#include "server/table/TableExtension.h"
+
+#include <random>
+
+#include "platform/core/Trace.h"
+
+namespace server::table {
+
+namespace {
+
+constexpr std::string_view kTrace = "table";
+
+// The join messages carry the picture text under these keys: the creator's and a joiner's.
+constexpr const char* kPictureKeys[] = {"1i", "img"};
+
+}  // namespace
+
+TableExtension::TableExtension(core::ExtensionContext& context, core::PicturePolicy pictures, std::uint64_t seed,
+                               Pacing pacing)
+    : context_(context), pictures_(std::move(pictures)), state_(seed, pacing) {}
+
+TableExtension::~TableExtension() {
+    if (due_) context_.cancel(due_);
+}
+
+Identity TableExtension::identityOf(const core::Member& user) const {
+    Identity who{user.accountId, user.displayName, "0", pictures_.characterAddress(1) + "&" + user.accountId};
+    if (const auto account = context_.accounts().find(user.accountId)) {
+        who.name = account->displayName;
+        who.level = std::to_string(account->level);
+    }
+    return who;
+}
+
+void TableExtension::joined(const core::Member& user, core::Arrival) {
+    apply(state_.joined(context_.now(), identityOf(user)));
+}
+
+void TableExtension::left(const core::Member& user) {
+    apply(state_.left(context_.now(), user.accountId));
+}
+
+void TableExtension::request(const core::Member& from, std::string_view command, const core::GsvObject& params) {
+    const std::string cmd(command);
+    if (cmd == "AdminJoin" || cmd == "joinRoom") {
+        // The picture is the one thing of the client's own in a join; the policy decides whether it may show it.
+        for (const char* key : kPictureKeys) {
+            const auto claimed = params.getText(key);
+            const auto account = context_.accounts().find(from.accountId);
+            if (!claimed || !account) continue;
+            const std::string address = claimed->substr(0, claimed->find('&'));
+            state_.setPicture(from.accountId, pictures_.check(address, *account) + "&" + from.accountId);
+        }
+    }
+    apply(state_.request(context_.now(), from.accountId, cmd, params));
+}
+
+void TableExtension::apply(Effects fx) {
+    for (const auto& line : fx.traces)
+        platform::debugTrace(kTrace, "room " + std::to_string(context_.roomId()) + ": " + line);
+    const auto members = context_.members();
+    auto userIdOf = [&members](const std::string& account) {
+        for (const auto& m : members)
+            if (m.accountId == account) return m.userId;
+        return 0;
+    };
+    for (const auto& reply : fx.replies) {
+        if (const int id = userIdOf(reply.user))
+            context_.send(id, reply.cmd, reply.params);
+        else
+            platform::debugTrace(kTrace, "reply " + reply.cmd + " for a member gone: " + reply.user);
+    }
+    if (fx.roomVariablesChanged) {
+        core::GsvObject vars;
+        for (const auto& v : state_.roomVariables()) {
+            if (const int* number = std::get_if<int>(&v.value))
+                vars.putInt(v.name, *number);
+            else
+                vars.putText(v.name, std::get<std::string>(v.value));
+        }
+        context_.setRoomVariables(vars);
+    }
+    // One game per table: the room's id and name tell its game apart from any other.
+    const std::string gameId = std::to_string(context_.roomId()) + "/" + context_.roomName();
+    for (const auto& reward : fx.rewards) {
+        const auto result = context_.accounts().creditGameReward(reward.user, reward.points, gameId);
+        platform::debugTrace(kTrace, "reward of " + std::to_string(reward.points) + " for place " +
+                                         std::to_string(reward.place) + " to " + reward.user +
+                                         (result.credited ? "" : " already credited"));
+    }
+    for (const auto& user : fx.kicks) {
+        platform::debugTrace(kTrace, "idle member taken off the table: " + user);
+        if (const int id = userIdOf(user)) context_.disconnectUser(id);
+    }
+    arm();
+}
+
+void TableExtension::arm() {
+    if (due_) context_.cancel(due_);
+    due_ = 0;
+    const auto due = state_.nextDue();
+    if (!due) return;
+    due_ = context_.callLater(std::max(0.0, *due - context_.now()), [this] { onDue(); });
+}
+
+void TableExtension::onDue() {
+    due_ = 0;
+    apply(state_.advance(context_.now()));
+}
+
+std::unique_ptr<core::Extension> makeTableExtension(core::ExtensionContext& context, core::PicturePolicy pictures) {
+    // Each table deals from its own seed; nothing about a deal can be told from the room.
+    std::random_device entropy;
+    const std::uint64_t seed = (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
+    return std::make_unique<TableExtension>(context, std::move(pictures), seed);
+}
+
+}  // namespace server::table
