@@ -47,9 +47,6 @@ std::optional<Pairs> decodeForm(std::string_view text) {
         auto value =
             platform::percentDecode(eq == std::string_view::npos ? std::string_view{} : part.substr(eq + 1), true);
         if (!key || !value) return std::nullopt;
-        for (const std::string* s : {&*key, &*value})
-            for (unsigned char c : *s)
-                if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return std::nullopt;
         pairs.emplace_back(std::move(*key), std::move(*value));
     }
     return pairs;

@@ -45,8 +45,7 @@ struct Reply {
 using Respond = std::function<void(Reply)>;
 using Handler = std::function<void(const Request&, Respond)>;
 
-// Decodes "k=v&k2=v2" ("+" as a space); empty when an escape is broken or a byte is a control character other than
-// tab, CR and LF.
+// Decodes "k=v&k2=v2" ("+" as a space); empty when an escape is broken. The services check the values themselves.
 std::optional<Pairs> decodeForm(std::string_view text);
 // XML text with &, <, >, " and ' escaped.
 std::string escapeXml(std::string_view text);
