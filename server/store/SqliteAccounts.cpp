@@ -172,7 +172,7 @@ void SqliteAccounts::addInvitation(std::int64_t sender, std::int64_t receiver, s
 
 int SqliteAccounts::invitationsSentSince(std::int64_t sender, std::int64_t since) {
     return static_cast<int>(
-        db_.integer("SELECT COUNT(*) FROM invitations WHERE sender_id = ? AND created >= ?", {sender, since})
+        db_.integer("SELECT COUNT(*) FROM invitations WHERE sender_id = ? AND created > ?", {sender, since})
             .value_or(0));
 }
 

@@ -88,6 +88,7 @@ public:
 
     // [SECTION] Invitations, rewards, uploads
     void addInvitation(std::int64_t sender, std::int64_t receiver, std::int64_t tableId, std::int64_t now);
+    // Invitations sent after `since`.
     int invitationsSentSince(std::int64_t sender, std::int64_t since);
     // The newest first, at most `limit`.
     std::vector<InvitationRow> invitationsFor(std::int64_t receiver, std::int64_t since, int limit);

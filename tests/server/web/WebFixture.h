@@ -65,7 +65,10 @@ inline Answer fetch(unsigned short port, http::verb method, const std::string& t
     if (!bearer.empty()) request.set(http::field::authorization, "Bearer " + bearer);
     request.body() = body;
     request.prepare_payload();
-    http::write(stream, request);
+    // A server that refuses a body by its announced length answers before it has read it: the rest of the write may
+    // fail, and the answer is read all the same.
+    beast::error_code writeError;
+    http::write(stream, request, writeError);
     beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
     parser.body_limit(8 * 1024 * 1024);
@@ -235,5 +238,51 @@ inline int children(const std::string& xml) {
     }
     return n;
 }
+
+}  // namespace webtest
+
+#include <jpeglib.h>
+
+namespace webtest {
+
+// A real JPEG of the given size, a gradient so that it does not compress to nothing.
+inline std::string makeJpeg(int width, int height, int quality = 90) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+    std::mt19937 noise(7);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < width; ++x) {
+            row[x * 3] = static_cast<unsigned char>(x * 255 / width);
+            row[x * 3 + 1] = static_cast<unsigned char>(info.next_scanline * 255 / height);
+            row[x * 3 + 2] = static_cast<unsigned char>(noise());
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    std::free(out);
+    return bytes;
+}
+
+// An activated account made straight in the store, and a session of it.
+struct Player {
+    std::int64_t id = 0;
+    std::string session;
+};
 
 }  // namespace webtest
