@@ -420,9 +420,13 @@ Parsed<json> parseWireJson(std::string_view text, const WireLimits& limits) {
 Parsed<std::string> encodeObject(const GsvObject& record, const WireLimits& limits) {
     auto j = objectToJson(record, limits);
     if (!j) return Parsed<std::string>::fail(std::move(j.error));
+    return dumpWireJson(*j.value, limits);
+}
+
+Parsed<std::string> dumpWireJson(const WireJson& j, const WireLimits& limits) {
     std::string text;
     try {
-        text = j.value->dump();
+        text = j.dump();
     } catch (const json::exception&) {
         return Parsed<std::string>::fail("a key or text that is not valid UTF-8");
     }

@@ -40,5 +40,7 @@ Parsed<GsvObject> objectFromJson(const WireJson& json, const WireLimits& limits 
 // Parses text from outside within the limits: size, nesting, array length, key count, no duplicate key, valid
 // UTF-8. The document is built only once the text has passed, so a hostile text costs no more than its size.
 Parsed<WireJson> parseWireJson(std::string_view text, const WireLimits& limits = {});
+// Writes a document as one message text, refusing one over the size limit or with text that is not valid UTF-8.
+Parsed<std::string> dumpWireJson(const WireJson& json, const WireLimits& limits = {});
 
 }  // namespace platform::gsv
