@@ -1,5 +1,7 @@
 #include "server/store/SqliteAccounts.h"
 
+#include <charconv>
+
 #include "server/store/Migrations.h"
 
 namespace store {
@@ -36,7 +38,7 @@ fs::path SqliteAccounts::defaultMigrationsFolder() {
 
 // [SECTION] Accounts
 
-std::optional<Account> SqliteAccounts::oneAccount(std::string_view where, Value key) {
+std::optional<Account> SqliteAccounts::oneAccount(std::string_view where, Value key) const {
     Statement s = db_.prepare(std::string(kAccountColumns) + std::string(where));
     s.bind({std::move(key)});
     if (!s.step()) return std::nullopt;
@@ -138,29 +140,86 @@ void SqliteAccounts::forgetFailuresBefore(std::int64_t when) {
     db_.run("DELETE FROM login_failures WHERE at < ?", {when});
 }
 
-// [SECTION] Buddies
+// [SECTION] The zone's view
 
-std::vector<std::string> SqliteAccounts::buddies(std::int64_t id) {
-    Statement s = db_.prepare("SELECT buddy FROM buddies WHERE account_id = ? AND blocked = 0 ORDER BY rowid");
-    s.bind({id});
-    return column(s);
+namespace {
+
+std::optional<std::int64_t> idOf(std::string_view text) {
+    std::int64_t n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n <= 0) return std::nullopt;
+    return n;
 }
 
-std::vector<std::string> SqliteAccounts::blocked(std::int64_t id) {
-    Statement s = db_.prepare("SELECT buddy FROM buddies WHERE account_id = ? AND blocked = 1 ORDER BY rowid");
-    s.bind({id});
-    return column(s);
+}  // namespace
+
+std::optional<server::accounts::Account> SqliteAccounts::zoneAccount(const std::optional<Account>& a) const {
+    if (!a || !a->activated) return std::nullopt;
+    const int points = static_cast<int>(a->points);
+    return server::accounts::Account{.id = std::to_string(a->id),
+                                     .displayName = a->username,
+                                     .level = server::accounts::levelForPoints(points),
+                                     .points = points,
+                                     .socialId = a->socialId,
+                                     .sessionsAfter = a->tokensAfter};
 }
 
-void SqliteAccounts::setBuddy(std::int64_t id, const std::string& buddy, bool blocked) {
-    db_.run(
-        "INSERT INTO buddies (account_id, buddy, blocked) VALUES (?, ?, ?) "
-        "ON CONFLICT (account_id, buddy) DO UPDATE SET blocked = excluded.blocked",
-        {id, buddy, std::int64_t{blocked ? 1 : 0}});
+std::optional<server::accounts::Account> SqliteAccounts::find(std::string_view accountId) const {
+    const auto id = idOf(accountId);
+    return id ? zoneAccount(oneAccount("WHERE id = ?", *id)) : std::nullopt;
 }
 
-void SqliteAccounts::removeBuddy(std::int64_t id, const std::string& buddy) {
-    db_.run("DELETE FROM buddies WHERE account_id = ? AND buddy = ?", {id, buddy});
+std::optional<server::accounts::Account> SqliteAccounts::findBySocialId(std::string_view socialId) const {
+    if (socialId.empty()) return std::nullopt;
+    return zoneAccount(oneAccount("WHERE social_id = ?", std::string(socialId)));
+}
+
+std::vector<server::accounts::BuddyEntry> SqliteAccounts::buddies(std::string_view accountId) const {
+    std::vector<server::accounts::BuddyEntry> out;
+    const auto id = idOf(accountId);
+    if (!id) return out;
+    Statement s = db_.prepare("SELECT buddy, blocked FROM buddies WHERE account_id = ? ORDER BY rowid");
+    s.bind({*id});
+    while (s.step()) out.push_back({s.text(0), s.integer(1) != 0});
+    return out;
+}
+
+bool SqliteAccounts::addBuddy(std::string_view accountId, std::string_view buddyId) {
+    const auto id = idOf(accountId);
+    if (!id || accountId == buddyId || !find(accountId) || !find(buddyId)) return false;
+    return db_.run("INSERT OR IGNORE INTO buddies (account_id, buddy) VALUES (?, ?)", {*id, std::string(buddyId)}) > 0;
+}
+
+bool SqliteAccounts::removeBuddy(std::string_view accountId, std::string_view buddyId) {
+    const auto id = idOf(accountId);
+    return id && db_.run("DELETE FROM buddies WHERE account_id = ? AND buddy = ?", {*id, std::string(buddyId)}) > 0;
+}
+
+bool SqliteAccounts::setBlocked(std::string_view accountId, std::string_view buddyId, bool blocked) {
+    const auto id = idOf(accountId);
+    return id && db_.run("UPDATE buddies SET blocked = ? WHERE account_id = ? AND buddy = ? AND blocked <> ?",
+                         {std::int64_t{blocked}, *id, std::string(buddyId), std::int64_t{blocked}}) > 0;
+}
+
+std::vector<int> SqliteAccounts::invitationRooms(std::string_view accountId) const {
+    std::vector<int> rooms;
+    const auto id = idOf(accountId);
+    if (!id) return rooms;
+    Statement s = db_.prepare(
+        "SELECT table_id FROM invitations WHERE receiver_id = ? GROUP BY table_id ORDER BY MAX(created) DESC, "
+        "MAX(id) DESC LIMIT 100");
+    s.bind({*id});
+    while (s.step()) rooms.push_back(static_cast<int>(s.integer(0)));
+    return rooms;
+}
+
+server::accounts::RewardResult SqliteAccounts::creditGameReward(std::string_view accountId, int points,
+                                                                std::string_view gameId) {
+    const auto id = idOf(accountId);
+    if (!id || !find(accountId)) return {};
+    const bool credited = creditReward(*id, points, std::string(gameId), now());
+    const auto account = find(accountId);
+    return {credited, account->points, account->level};
 }
 
 // [SECTION] Invitations, rewards, uploads
@@ -187,11 +246,13 @@ std::vector<InvitationRow> SqliteAccounts::invitationsFor(std::int64_t receiver,
     return rows;
 }
 
-std::int64_t SqliteAccounts::creditReward(std::int64_t id, std::int64_t points, std::int64_t now) {
+bool SqliteAccounts::creditReward(std::int64_t id, std::int64_t points, const std::string& gameId, std::int64_t now) {
     return db_.transaction([&] {
-        db_.run("INSERT INTO rewards (account_id, points, created) VALUES (?, ?, ?)", {id, points, now});
-        db_.run("UPDATE accounts SET points = points + ? WHERE id = ?", {points, id});
-        return db_.integer("SELECT points FROM accounts WHERE id = ?", {id}).value_or(0);
+        if (db_.run("INSERT OR IGNORE INTO rewards (account_id, game_id, points, created) VALUES (?, ?, ?, ?)",
+                    {id, gameId, points, now}) == 0)
+            return false;
+        db_.run("UPDATE accounts SET points = MAX(0, points + ?) WHERE id = ?", {points, id});
+        return true;
     });
 }
 

@@ -5,15 +5,17 @@
 // Index
 // [SECTION] Accounts
 // [SECTION] Codes and failed logins
-// [SECTION] Buddies
+// [SECTION] The zone's view
 // [SECTION] Invitations, rewards, uploads
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "server/accounts/AccountDirectory.h"
 #include "server/store/Database.h"
 #include "server/store/Migrations.h"
 
@@ -44,14 +46,28 @@ struct InvitationRow {
     std::int64_t created = 0;
 };
 
-class SqliteAccounts {
+class SqliteAccounts : public server::accounts::AccountDirectory {
 public:
     // Opens `<folder>/orvanta.db` and migrates it; throws StoreError when it cannot (a newer database included).
+    // Time for the rewards the zone credits, seconds since 1970.
+    std::function<std::int64_t()> now = [] { return std::int64_t{0}; };
+
     explicit SqliteAccounts(const std::filesystem::path& dataFolder,
                             const std::filesystem::path& migrations = defaultMigrationsFolder());
     static std::filesystem::path defaultMigrationsFolder();
 
     Database& database() { return db_; }
+
+    // [SECTION] The zone's view: activated accounts by their id in decimal
+    std::optional<server::accounts::Account> find(std::string_view accountId) const override;
+    std::optional<server::accounts::Account> findBySocialId(std::string_view socialId) const override;
+    std::vector<server::accounts::BuddyEntry> buddies(std::string_view accountId) const override;
+    bool addBuddy(std::string_view accountId, std::string_view buddyId) override;
+    bool removeBuddy(std::string_view accountId, std::string_view buddyId) override;
+    bool setBlocked(std::string_view accountId, std::string_view buddyId, bool blocked) override;
+    std::vector<int> invitationRooms(std::string_view accountId) const override;
+    server::accounts::RewardResult creditGameReward(std::string_view accountId, int points,
+                                                    std::string_view gameId) override;
 
     // [SECTION] Accounts
     std::int64_t createAccount(const std::string& email, const std::string& username, const std::string& hash,
@@ -80,12 +96,6 @@ public:
     void clearFailures(const std::string& subject);
     void forgetFailuresBefore(std::int64_t when);
 
-    // [SECTION] Buddies
-    std::vector<std::string> buddies(std::int64_t id);
-    std::vector<std::string> blocked(std::int64_t id);
-    void setBuddy(std::int64_t id, const std::string& buddy, bool blocked);
-    void removeBuddy(std::int64_t id, const std::string& buddy);
-
     // [SECTION] Invitations, rewards, uploads
     void addInvitation(std::int64_t sender, std::int64_t receiver, std::int64_t tableId, std::int64_t now);
     // Invitations sent after `since`.
@@ -93,17 +103,19 @@ public:
     // The newest first, at most `limit`.
     std::vector<InvitationRow> invitationsFor(std::int64_t receiver, std::int64_t since, int limit);
 
-    // Adds to the stored total and keeps the record; answers the new total.
-    std::int64_t creditReward(std::int64_t id, std::int64_t points, std::int64_t now);
+    // Adds to the stored total once per game and keeps the record; answers whether it was credited.
+    bool creditReward(std::int64_t id, std::int64_t points, const std::string& gameId, std::int64_t now);
 
     // Records an upload and answers the names beyond the newest `keep` of that kind, which the caller deletes.
     std::vector<std::string> recordUpload(std::int64_t id, const std::string& kind, const std::string& name,
                                           std::int64_t now, int keep);
 
 private:
-    std::optional<Account> oneAccount(std::string_view where, Value key);
+    std::optional<Account> oneAccount(std::string_view where, Value key) const;
+    std::optional<server::accounts::Account> zoneAccount(const std::optional<Account>& a) const;
 
-    Database db_;
+    // The zone's interface is const where SQLite is not.
+    mutable Database db_;
 };
 
 }  // namespace store

@@ -257,7 +257,8 @@ void WebServices::resetPage(const Request& r, Respond& respond) {
             accounts_.database().transaction([&] {
                 accounts_.dropCode(id, "reset");
                 accounts_.setPassword(id, hash);
-                accounts_.voidTokensBefore(id, now_() + 1);
+                // A session of the same second survives: seconds are all the tokens carry.
+                accounts_.voidTokensBefore(id, now_());
                 accounts_.clearFailures("account:" + std::to_string(id));
             });
             log("account " + std::to_string(id) + " chose a new password");

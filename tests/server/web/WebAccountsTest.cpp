@@ -12,6 +12,7 @@
 
 #include <regex>
 
+#include "tests/server/core/ZoneFixture.h"
 #include "tests/server/web/WebFixture.h"
 
 namespace webtest {
@@ -56,6 +57,19 @@ protected:
         EXPECT_EQ(children(signup().body), 2);
         return activate(lastCode());
     }
+    // Logs in to a zone over the same accounts with the session as the password; answers whether it was taken.
+    bool zoneLogin(const std::string& account, const std::string& session) {
+        return onServer([&] {
+            namespace core = server::core;
+            core::VirtualClock clock(now);
+            core::ExtensionRegistry registry;
+            core::registerBuiltInExtensions(registry);
+            core::Zone zone(clock, *accounts, tokens, registry);
+            core::testing::FakeClient client(zone, clock);
+            client.send(platform::gsv::LoginRequest{account, session, "myOrvantaDemo"});
+            return client.last<platform::gsv::LoginOk>().has_value();
+        });
+    }
     std::int64_t accountsStored() {
         return onServer([this] { return accounts->database().integer("SELECT COUNT(*) FROM accounts").value_or(-1); });
     }
@@ -94,11 +108,13 @@ TEST_F(WebAccounts, SignUpMailsACodeThatActivatesAndLogsIn) {
     const Answer a = activate(code);
     expectAccount(a, "Sami Haddad");
     EXPECT_EQ(element(a.body, "email"), kMail);
-    EXPECT_EQ(sessions.accountOf(element(a.body, "session")), std::stoll(element(a.body, "id")));
+    EXPECT_EQ(sessionAccount(element(a.body, "session")), std::stoll(element(a.body, "id")));
 
     // The code is single use.
     expectRefused(activate(code));
     expectAccount(login(), "Sami Haddad");
+    EXPECT_TRUE(zoneLogin(element(a.body, "id"), element(a.body, "session")));
+    EXPECT_FALSE(zoneLogin(element(a.body, "id"), element(a.body, "session") + "x"));
 }
 
 TEST_F(WebAccounts, ActivationCodesExpireAndDieAfterFiveWrongTries) {
@@ -172,7 +188,7 @@ TEST_F(WebAccounts, SecretsInTheAddressAreRefusedAndChangeNothing) {
 
 TEST_F(WebAccounts, NoPasswordReachesTheDatabaseOrTheLog) {
     ::testing::internal::CaptureStderr();
-    activated();
+    const std::string session = element(activated().body, "session");
     login();
     login("wrong password 9");
     const std::string log = ::testing::internal::GetCapturedStderr();
@@ -186,7 +202,8 @@ TEST_F(WebAccounts, NoPasswordReachesTheDatabaseOrTheLog) {
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
     }
     EXPECT_EQ(log.find(kMail), std::string::npos);
-    EXPECT_EQ(log.find("session-"), std::string::npos);
+    EXPECT_EQ(log.find(session), std::string::npos);
+    EXPECT_EQ(stored.find(session), std::string::npos);
 }
 
 // [SECTION] Forgotten password and reset
@@ -219,10 +236,17 @@ TEST_F(WebAccounts, TheResetPageSetsANewPasswordOnceWithinTheHour) {
     const Answer shortOne = post("/orvanta/reset", {{"code", code}, {"password", "abc"}});
     EXPECT_NE(shortOne.body.find("data-state=\"short\""), std::string::npos);
 
+    const Answer before = login();
+    now += 1;
     const Answer done = post("/orvanta/reset", {{"code", code}, {"password", "a new password"}});
     EXPECT_NE(done.body.find("data-state=\"done\""), std::string::npos);
     expectRefused(login());
-    expectAccount(login("a new password"), "Sami Haddad");
+    const Answer after = login("a new password");
+    expectAccount(after, "Sami Haddad");
+    // The reset voids the sessions issued before it, at the services and at the zone login.
+    EXPECT_FALSE(sessionAccount(element(before.body, "session")));
+    EXPECT_FALSE(zoneLogin(element(before.body, "id"), element(before.body, "session")));
+    EXPECT_TRUE(zoneLogin(element(after.body, "id"), element(after.body, "session")));
 
     // Single use, and a link past its hour is void.
     EXPECT_NE(post("/orvanta/reset", {{"code", code}, {"password", "third password"}}).body.find("\"invalid\""),

@@ -26,6 +26,7 @@
 #include "platform/net/Url.h"
 #include "server/store/SqliteAccounts.h"
 #include "server/web/WebServices.h"
+#include "server/web/ZoneSeams.h"
 
 namespace webtest {
 
@@ -82,28 +83,6 @@ inline Answer fetch(unsigned short port, http::verb method, const std::string& t
     return answer;
 }
 
-// Sessions of the test: "session-<account>-<n>", voidable per account.
-class TestSessions : public web::Sessions {
-public:
-    web::IssuedSession issue(std::int64_t account) override {
-        std::lock_guard lock(mutex_);
-        const std::string token = "session-" + std::to_string(account) + "-" + std::to_string(++counter_);
-        live_[token] = account;
-        return {token, 1'700'000'000 + 7 * 24 * 3600};
-    }
-    std::optional<std::int64_t> accountOf(const std::string& token) override {
-        std::lock_guard lock(mutex_);
-        const auto it = live_.find(token);
-        if (it == live_.end()) return std::nullopt;
-        return it->second;
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<std::string, std::int64_t> live_;
-    int counter_ = 0;
-};
-
 class TestTables : public web::Tables {
 public:
     void seat(std::int64_t table, std::int64_t account) {
@@ -150,7 +129,9 @@ protected:
 
     void start() {
         accounts = std::make_unique<store::SqliteAccounts>(data);
-        services = std::make_unique<web::WebServices>(io, settings(), *accounts, sessions, tables,
+        accounts->now = [this] { return now.load(); };
+        sessions = std::make_unique<web::TokenSessions>(tokens, *accounts, [this] { return now.load(); });
+        services = std::make_unique<web::WebServices>(io, settings(), *accounts, *sessions, tables,
                                                       [this] { return now.load(); });
         port = services->start();
         guard.emplace(io.get_executor());
@@ -165,6 +146,11 @@ protected:
         return result.get();
     }
 
+    // The account of a session, as the services see it.
+    std::optional<std::int64_t> sessionAccount(const std::string& token) {
+        return onServer([&] { return sessions->accountOf(token); });
+    }
+
     void stopServer() {
         if (!runner.joinable()) return;
         onServer([this] { services->stop(); });
@@ -172,6 +158,7 @@ protected:
         io.stop();
         runner.join();
         services.reset();
+        sessions.reset();
         accounts.reset();
         io.restart();
     }
@@ -196,13 +183,15 @@ protected:
     }
 
     fs::path data = freshFolder("web");
-    std::atomic<std::int64_t> now{1'700'000'000};
+    // The zone's virtual clock starts at the same second, so that one token serves both.
+    std::atomic<std::int64_t> now{1'800'000'000};
     asio::io_context io;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
     std::thread runner;
-    TestSessions sessions;
     TestTables tables;
+    server::auth::SessionTokens tokens{std::string(32, 's')};
     std::unique_ptr<store::SqliteAccounts> accounts;
+    std::unique_ptr<web::TokenSessions> sessions;
     std::unique_ptr<web::WebServices> services;
     unsigned short port = 0;
 };

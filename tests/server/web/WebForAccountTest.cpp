@@ -19,7 +19,7 @@ protected:
                 accounts->database().run("UPDATE accounts SET social_id = ? WHERE id = ?", {social, id});
             return id;
         });
-        return {id, sessions.issue(id).token};
+        return {id, sessions->issue(id).token};
     }
     std::string id(const Player& p) const { return std::to_string(p.id); }
     Answer invite(const Player& from, const std::string& to, int table) {
@@ -88,7 +88,7 @@ TEST_F(WebForAccount, AnInvitationFromASeatedSenderReachesTheReceiversList) {
     EXPECT_EQ(std::string(invitation.child("table_id").text().get()), "42");
     EXPECT_EQ(std::string(invitation.child("username").text().get()), "Ali Mansour");
     EXPECT_EQ(std::string(invitation.child("fid").text().get()), "9001");
-    EXPECT_EQ(std::string(invitation.child("date").text().get()), "2023-11-14 22:13");
+    EXPECT_EQ(std::string(invitation.child("date").text().get()), "2027-01-15 08:00");
     EXPECT_FALSE(invitation.next_sibling("invitation"));
 
     // The sender's own list is empty; a receiver named by id works as well.
@@ -141,8 +141,11 @@ TEST_F(WebForAccount, ThirtyInvitationsAnHourAtMost) {
 }
 
 TEST_F(WebForAccount, PointsAreWhatTheTableCreditedNotWhatTheAppSends) {
-    onServer([&] { return accounts->creditReward(mona.id, 40, now); });
-    onServer([&] { return accounts->creditReward(mona.id, 95, now); });
+    // As the table credits them: once per game, whatever it repeats.
+    const std::string monaId = id(mona);
+    onServer([&] { return accounts->creditGameReward(monaId, 40, "7/1"); });
+    EXPECT_FALSE(onServer([&] { return accounts->creditGameReward(monaId, 40, "7/1"); }).credited);
+    onServer([&] { return accounts->creditGameReward(monaId, 95, "7/2"); });
     const Answer written = get("/orvanta/webservice/update.php?id=" + id(mona) + "&points=99999", mona.session);
     EXPECT_EQ(written.status, 200u);
     const Answer info = get("/orvanta/webservice/get_info.php?id=" + id(mona), mona.session);

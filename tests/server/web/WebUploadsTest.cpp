@@ -19,7 +19,7 @@ protected:
             accounts->activate(id);
             return id;
         });
-        me = {id, sessions.issue(id).token};
+        me = {id, sessions->issue(id).token};
     }
     std::string avatarTarget() const {
         return "/orvanta/players-images/avatar/upload.php?player=" + std::to_string(me.id);
