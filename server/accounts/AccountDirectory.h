@@ -4,6 +4,7 @@
 // same accounts in SQLite; tests and the dev server use MemoryAccounts. The zone reads an account only through this
 // interface, so a shared store can take its place later.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ struct Account {
     int level = 0;
     int points = 0;
     std::string socialId;  // the social network's user id; empty when none
+    // Sessions issued before this second (seconds since 1970) are void: a password reset sets it.
+    std::int64_t sessionsAfter = 0;
 
     friend bool operator==(const Account&, const Account&) = default;
 };

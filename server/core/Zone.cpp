@@ -442,6 +442,7 @@ void Zone::login(Session& s, const gsv::LoginRequest& r, std::optional<MessageId
     if (check.claims->account != r.userName) return refuse(ErrorCode::OtherAccountsToken, "token of another account");
     auto account = accounts_.find(r.userName);
     if (!account) return refuse(ErrorCode::UnknownAccount, "no such account");
+    if (check.claims->issued < account->sessionsAfter) return refuse(ErrorCode::BadToken, "bad session token");
 
     if (Session* older = sessionOfAccount(account->id)) drop(*older, "logged in elsewhere");
 
