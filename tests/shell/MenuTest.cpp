@@ -27,6 +27,7 @@
 #include "ShellApp.h"
 #include "shell/DialogIds.h"
 #include "shell/PictureHolder.h"
+#include "shell/WebServices.h"
 
 namespace {
 
@@ -184,6 +185,22 @@ TEST_F(MenuTest, AFailedDocumentKeepsMultiplayerDimmedAndInertWhileTheRestWorks)
         EXPECT_EQ(app.app->current_layout, "table");
         EXPECT_TRUE(app.app->gsv_class->IsOffline);
     }
+}
+
+TEST_F(MenuTest, ADocumentThatNeverComesGivesUpWithinTheModalBoundAndTheOfflineGameOpens) {
+    shelltest::serveSettings(t.harness.http(), documentOf({}), /*delay=*/1000);
+    t.start();
+    t.harness.advance(0.001);
+    ASSERT_EQ(t.harness.http().requestsTo(shelltest::settingsAddress()).size(), 1u);
+    EXPECT_EQ(t.harness.http().requestsTo(shelltest::settingsAddress())[0].request.totalTimeout,
+              shell::WebServices::kModalTotalTimeout);
+    t.harness.advance(shell::WebServices::kModalTotalTimeout - 0.1);
+    EXPECT_NE(t.harness.dialogs().open(ids::kProgress), nullptr) << "still loading";
+    t.harness.advance(0.2);
+    EXPECT_EQ(t.harness.dialogs().open(ids::kProgress), nullptr);
+    EXPECT_LT(shell::WebServices::kModalTotalTimeout, 15);
+    t.harness.tap("singlePlayerBtn");
+    EXPECT_EQ(t.app->current_layout, "table");
 }
 
 TEST_F(MenuTest, AfterAMismatchEveryButtonIsLiveAndMultiplayerShowsTheUpdateNotice) {
