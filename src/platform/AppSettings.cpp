@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedJson.h"
 #include "platform/core/Trace.h"
 #include "platform/net/Url.h"
 #include "platform/storage/AtomicFile.h"
@@ -15,6 +16,8 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 namespace {
+
+constexpr std::size_t kMaxSettingsBytes = std::size_t(1) << 20;
 
 void trace(std::string_view message) {
     debugTrace("settings", message);
@@ -90,7 +93,7 @@ AppSettings AppSettings::load(const fs::path& file) {
         trace("no settings file at " + file.string() + "; the defaults serve");
         return AppSettings{};
     }
-    FileBytes read = readWholeFile(file, std::size_t(1) << 20);
+    FileBytes read = readWholeFile(file, kMaxSettingsBytes);
     if (!read) {
         trace("settings unreadable (" + read.error + "); the defaults serve");
         return AppSettings{};
@@ -100,8 +103,18 @@ AppSettings AppSettings::load(const fs::path& file) {
 
 AppSettings AppSettings::fromJson(std::string_view text) {
     AppSettings s;
-    const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    JsonLimits limits;
+    limits.maxBytes = kMaxSettingsBytes;
+    limits.maxDepth = 4;
+    limits.maxArrayLength = 1024;
+    limits.maxKeys = 256;
+    auto read = parseBoundedJson(text, limits);
+    if (!read) {
+        trace("the settings file is not readable JSON (" + read.error + "); the defaults serve");
+        return s;
+    }
+    const json& doc = read.value;
+    if (!doc.is_object()) {
         trace("the settings file is not a JSON object; the defaults serve");
         return s;
     }

@@ -15,6 +15,7 @@
 #include "platform/native/DrawnTextInputs.h"
 #include "platform/native/TextSlot.h"
 #include "platform/net/CurlHttpClient.h"
+#include "platform/net/Worker.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileStorage.h"
 #include "platform/storage/SdlImageDecoder.h"
@@ -42,8 +43,13 @@ std::unique_ptr<Services> makeDesktopServices(Loop& loop, Stage& stage, DesktopS
     p.documents = std::make_unique<Documents>(settings.documentsFolder.empty() ? Documents::defaultFolder()
                                                                                : settings.documentsFolder);
     p.http = std::make_unique<CurlHttpClient>(loop);
-    p.pictures = std::make_unique<PictureLoader>(loop, *p.http, *p.documents);
+    // One thread decodes the pictures of both loaders, so that a large poster never holds the frames.
+    auto decodeWorker = std::make_shared<ThreadWorker>(loop);
+    PictureLoader::Options own;
+    own.worker = decodeWorker;
+    p.pictures = std::make_unique<PictureLoader>(loop, *p.http, *p.documents, own);
     PictureLoader::Options peers;
+    peers.worker = decodeWorker;
     peers.hosts = PictureLoader::HostPolicy::AllowedHostsOnly;
     peers.allowedHosts = settings.allPictureHosts();
     p.peerPictures = std::make_unique<PictureLoader>(loop, *p.http, *p.documents, peers);

@@ -67,6 +67,7 @@ std::optional<GameSettings> GameSettings::read(const platform::XmlDocument& docu
 
     const pugi::xml_node posters = root.child("Posters");
     out.posterPeriod = readPeriod(posters.attribute("period").value());
+    if (out.posterPeriod < 1) out.posterPeriod = kDefaultPosterPeriod;
     forEachElement(posters, [&](const pugi::xml_node& item) {
         out.posters.push_back({attribute(item, "name"), attribute(item, "imgSrc"), attribute(item, "link")});
     });

@@ -45,6 +45,9 @@ struct GameSettings {
     static constexpr std::string_view kRootName = "orvanta";
     // A period is clamped to this many seconds, a day, so that counting with it cannot overflow.
     static constexpr int kLongestPeriod = 86400;
+    // A poster period below one second (none, 0, unreadable) stands for this one: a document from outside must not
+    // turn the posters, and their show events, over every second.
+    static constexpr int kDefaultPosterPeriod = 5;
 
     std::string androidversion;
     std::string androidurl;
@@ -53,7 +56,8 @@ struct GameSettings {
     std::string help;
     std::string contact;
 
-    // Seconds between two posters, and every child of "Posters" in document order, whatever its element name.
+    // Seconds between two posters (at least 1), and every child of "Posters" in document order, whatever its element
+    // name.
     int posterPeriod = 0;
     std::vector<Poster> posters;
     // Every child of "sponsers" in document order.

@@ -57,6 +57,11 @@ bool WebServices::cancel(platform::HttpRequestId id) {
     return http_.cancel(id);
 }
 
+void WebServices::boundAsModal(platform::HttpRequest& request) {
+    request.connectTimeout = kModalConnectTimeout;
+    request.totalTimeout = kModalTotalTimeout;
+}
+
 platform::HttpCallbacks WebServices::completionOnly(Done onSent, Failed onFailure) {
     platform::HttpCallbacks callbacks;
     callbacks.onReply = [onSent = std::move(onSent)](const platform::HttpReply&) {
@@ -69,8 +74,12 @@ platform::HttpCallbacks WebServices::completionOnly(Done onSent, Failed onFailur
 platform::HttpRequestId WebServices::getGameSetting(platform::Owner owner,
                                                     std::function<void(const platform::XmlDocument&)> onDocument,
                                                     Failed onFailure) {
-    return http_.get(webAddress(kGameSettingPath), {}, std::move(owner),
-                     platform::expectXml(std::move(onDocument), std::move(onFailure)));
+    platform::HttpRequest request;
+    request.method = platform::HttpMethod::Get;
+    request.url = webAddress(kGameSettingPath);
+    boundAsModal(request);
+    return http_.send(std::move(request), std::move(owner),
+                      platform::expectXml(std::move(onDocument), std::move(onFailure)));
 }
 
 std::optional<PlayerRecord> WebServices::readPlayer(const platform::XmlDocument& document, std::string& error) {
@@ -108,6 +117,7 @@ platform::HttpRequestId WebServices::getPlayer(const PlayerQuery& query, platfor
     platform::HttpRequest request;
     request.method = platform::HttpMethod::Post;
     request.url = webAddress(kGetPlayerPath);
+    boundAsModal(request);
     request.query = {{"fid", query.fid},
                      {"username", query.username},
                      {"device_token", query.device_token},

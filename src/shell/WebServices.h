@@ -52,6 +52,11 @@ public:
     static constexpr std::string_view kAccessTokenKey = "access_token";
     static constexpr std::string_view kJpegType = "image/jpeg";
 
+    // A request that a modal dialog waits on gives up well before the client's own total timeout, so that a dead
+    // server holds the player for seconds, not half a minute.
+    static constexpr platform::Seconds kModalConnectTimeout = 5;
+    static constexpr platform::Seconds kModalTotalTimeout = 12;
+
     using Failed = std::function<void(const platform::HttpFailure&)>;
     using Done = std::function<void()>;
 
@@ -59,12 +64,13 @@ public:
     WebServices(platform::HttpClient& http, const platform::AppSettings& settings);
     explicit WebServices(const platform::Services& services);
 
-    // The game-settings document, parsed; a reply that is not XML is a failure.
+    // The game-settings document, parsed; a reply that is not XML is a failure. Bounded as a modal request.
     platform::HttpRequestId getGameSetting(platform::Owner owner,
                                            std::function<void(const platform::XmlDocument&)> onDocument,
                                            Failed onFailure);
     // The player record: a POST with "fid", "username", "device_token" and "device_type" in the query. The reply's
-    // root must have the children "username", "id" (not empty), "gold" and "star" (whole numbers).
+    // root must have the children "username", "id" (not empty), "gold" and "star" (whole numbers). Bounded as a
+    // modal request.
     platform::HttpRequestId getPlayer(const PlayerQuery& query, platform::Owner owner,
                                       std::function<void(const PlayerRecord&)> onPlayer, Failed onFailure);
     // The record of an invitation to a table ("sender", "reciever", "tableid"); the reply is not read.
@@ -89,6 +95,7 @@ public:
 
 private:
     static platform::HttpCallbacks completionOnly(Done onSent, Failed onFailure);
+    static void boundAsModal(platform::HttpRequest& request);
 
     platform::HttpClient& http_;
     std::string webServer_;

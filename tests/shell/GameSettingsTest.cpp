@@ -123,7 +123,7 @@ TEST(GameSettingsDocument, MissingSectionsAndAttributesReadAsEmpty) {
         const GameSettings s = readOrFail(text);
         EXPECT_EQ(s.androidversion, "");
         EXPECT_EQ(s.help, "");
-        EXPECT_EQ(s.posterPeriod, 0);
+        EXPECT_EQ(s.posterPeriod, GameSettings::kDefaultPosterPeriod);
         EXPECT_TRUE(s.sponsors.empty());
         EXPECT_TRUE(s.banners.empty());
         EXPECT_EQ(s.bannerPeriod, 0);

@@ -27,6 +27,7 @@
 #include "ShellApp.h"
 #include "shell/DialogIds.h"
 #include "shell/PictureHolder.h"
+#include "shell/WebServices.h"
 
 namespace {
 
@@ -186,6 +187,22 @@ TEST_F(MenuTest, AFailedDocumentKeepsMultiplayerDimmedAndInertWhileTheRestWorks)
     }
 }
 
+TEST_F(MenuTest, ADocumentThatNeverComesGivesUpWithinTheModalBoundAndTheOfflineGameOpens) {
+    shelltest::serveSettings(t.harness.http(), documentOf({}), /*delay=*/1000);
+    t.start();
+    t.harness.advance(0.001);
+    ASSERT_EQ(t.harness.http().requestsTo(shelltest::settingsAddress()).size(), 1u);
+    EXPECT_EQ(t.harness.http().requestsTo(shelltest::settingsAddress())[0].request.totalTimeout,
+              shell::WebServices::kModalTotalTimeout);
+    t.harness.advance(shell::WebServices::kModalTotalTimeout - 0.1);
+    EXPECT_NE(t.harness.dialogs().open(ids::kProgress), nullptr) << "still loading";
+    t.harness.advance(0.2);
+    EXPECT_EQ(t.harness.dialogs().open(ids::kProgress), nullptr);
+    EXPECT_LT(shell::WebServices::kModalTotalTimeout, 15);
+    t.harness.tap("singlePlayerBtn");
+    EXPECT_EQ(t.app->current_layout, "table");
+}
+
 TEST_F(MenuTest, AfterAMismatchEveryButtonIsLiveAndMultiplayerShowsTheUpdateNotice) {
     startWith(documentOf({.androidversion = "4.4.0"}));
     for (const char* name : kButtons) EXPECT_DOUBLE_EQ(button(name)->alpha(), 1) << name;
@@ -251,11 +268,13 @@ TEST_F(MenuTest, AnAcceptedVersionTakesMultiplayerOnline) {
 
 TEST_F(MenuTest, APosterIsReplacedAtThePeriodPlusFirstTickAfterItLoaded) {
     // Pictures arrive 0.25 s after their request and the tick comes every whole second, so a poster that loaded
-    // at k + 0.25 is replaced at the tick k + period + 1.
+    // at k + 0.25 is replaced at the tick k + period + 1. A period below a second is the default one.
+    constexpr int kDefault = shell::GameSettings::kDefaultPosterPeriod + 1;
     const struct {
         std::optional<std::string> period;
         int ticks;  // period + 1
-    } cases[] = {{"0", 1}, {"1", 2}, {"2", 3}, {"5", 6}, {std::nullopt, 1}, {"abc", 1}};
+    } cases[] = {{"0", kDefault}, {"0.5", kDefault}, {"-3", kDefault},         {"1", 2},
+                 {"2", 3},        {"5", 6},          {std::nullopt, kDefault}, {"abc", kDefault}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.period.value_or("none"));
         ShellApp app;
@@ -506,8 +525,8 @@ TEST_F(MenuTest, ThePictureButtonOpensThePictureChooser) {
 }
 
 TEST_F(MenuTest, ANewMenuStartsFromTheFirstPosterAgain) {
-    startWith(documentOf({.period = "0"}));
-    t.harness.advance(1.5);  // the second poster is loading
+    startWith(documentOf({.period = "1"}));
+    t.harness.advance(2.1);  // the second poster is loading
     t.app->addScreen("Menu");
     t.harness.advance(0.001);
     EXPECT_EQ(menu().adId, 0);

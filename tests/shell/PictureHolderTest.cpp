@@ -29,6 +29,7 @@
 
 #include "platform/core/Trace.h"
 #include "platform/storage/Jpeg.h"
+#include "platform/storage/TestPictures.h"
 #include "shell/PictureHolders.h"
 #include "support/ServicesHarness.h"
 
@@ -406,6 +407,17 @@ TEST_F(HolderTest, APictureThatDoesNotDecodeIsAFailure) {
     h.advance(0.1);
     EXPECT_FALSE(sponsor->image_loaded_finally);
     EXPECT_TRUE(h.find("spo3.icon_reload"));
+}
+
+TEST_F(HolderTest, APictureWhoseHeaderClaimsAHugeSizeIsAFailure) {
+    auto sponsor = make(kSponsorSlotClass, "spo2");
+    ASSERT_TRUE(sponsor);
+    h.http().route(HttpMethod::Get, "http://pics.test/bomb.jpg",
+                   FakeHttpClient::Response::bytes(testing_storage::jpegClaiming(65500, 65500)));
+    sponsor->load_image("http://pics.test/bomb.jpg");
+    h.advance(0.1);
+    EXPECT_FALSE(sponsor->image_loaded_finally);
+    EXPECT_TRUE(h.find("spo2.icon_reload"));
 }
 
 // [SECTION] Previous pictures and fades

@@ -2,7 +2,6 @@
 
 // Index:
 //   [SECTION] Tags
-//   [SECTION] Guarded parse (a SAX builder that checks the limits as it goes)
 //   [SECTION] Record to JSON
 //   [SECTION] JSON to record
 //   [SECTION] Text
@@ -14,6 +13,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "platform/core/BoundedJson.h"
 
 namespace platform::gsv {
 
@@ -45,82 +46,6 @@ std::string joinPath(const std::string& path, std::string_view key) {
 std::string at(const std::string& path) {
     return path.empty() ? std::string("record") : "\"" + path + "\"";
 }
-
-// [SECTION] Guarded parse
-
-class GuardedBuilder {
-public:
-    explicit GuardedBuilder(const WireLimits& limits)
-        : limits_(limits), maxJsonDepth_(static_cast<std::size_t>(std::max(limits.maxDepth, 1)) * 3 + 1) {}
-
-    json root;
-    std::string error;
-
-    bool null() { return value(json(nullptr)); }
-    bool boolean(bool v) { return value(json(v)); }
-    bool number_integer(json::number_integer_t v) { return value(json(v)); }
-    bool number_unsigned(json::number_unsigned_t v) { return value(json(v)); }
-    bool number_float(json::number_float_t v, const json::string_t&) { return value(json(v)); }
-    bool string(json::string_t& v) { return value(json(std::move(v))); }
-    bool binary(json::binary_t&) { return refuse("binary values are not part of the wire format"); }
-    bool start_object(std::size_t) { return open(json::object()); }
-    bool end_object() { return close(); }
-    bool start_array(std::size_t) { return open(json::array()); }
-    bool end_array() { return close(); }
-    bool key(json::string_t& k) {
-        json* top = stack_.back();
-        if (top->contains(k)) return refuse("duplicate key \"" + k + "\"");
-        if (top->size() >= limits_.maxKeys) return refuse("more than " + std::to_string(limits_.maxKeys) + " keys");
-        pendingKey_ = std::move(k);
-        return true;
-    }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
-        if (error.empty()) error = "malformed JSON at byte " + std::to_string(position) + ": " + ex.what();
-        return false;
-    }
-
-private:
-    bool refuse(std::string reason) {
-        if (error.empty()) error = std::move(reason);
-        return false;
-    }
-    // Places a value in the container being built; answers where it went.
-    json* place(json v) {
-        if (stack_.empty()) {
-            root = std::move(v);
-            return &root;
-        }
-        json* top = stack_.back();
-        if (top->is_array()) {
-            if (top->size() >= limits_.maxArrayLength) {
-                refuse("an array longer than " + std::to_string(limits_.maxArrayLength));
-                return nullptr;
-            }
-            top->push_back(std::move(v));
-            return &top->back();
-        }
-        json& slot = (*top)[pendingKey_];
-        slot = std::move(v);
-        return &slot;
-    }
-    bool value(json v) { return place(std::move(v)) != nullptr; }
-    bool open(json container) {
-        if (stack_.size() >= maxJsonDepth_) return refuse("nested deeper than the limit");
-        json* where = place(std::move(container));
-        if (!where) return false;
-        stack_.push_back(where);
-        return true;
-    }
-    bool close() {
-        stack_.pop_back();
-        return true;
-    }
-
-    const WireLimits& limits_;
-    std::size_t maxJsonDepth_;
-    std::vector<json*> stack_;
-    std::string pendingKey_;
-};
 
 // [SECTION] Record to JSON
 
@@ -403,16 +328,15 @@ Parsed<json> parseWireJson(std::string_view text, const WireLimits& limits) {
         return Parsed<json>::fail("a message of " + std::to_string(text.size()) + " bytes, more than " +
                                   std::to_string(limits.maxBytes));
     }
-    GuardedBuilder builder(limits);
-    bool passed = false;
-    try {
-        passed = json::sax_parse(text.begin(), text.end(), &builder);
-    } catch (const std::exception& e) {
-        if (builder.error.empty()) builder.error = std::string("malformed JSON: ") + e.what();
-        passed = false;
-    }
-    if (!passed) return Parsed<json>::fail(builder.error.empty() ? "malformed JSON" : builder.error);
-    return Parsed<json>::ok(std::move(builder.root));
+    // A record nests as object, pair array, payload: three JSON levels per record, and one for the outer record.
+    JsonLimits bounds;
+    bounds.maxBytes = limits.maxBytes;
+    bounds.maxDepth = static_cast<std::size_t>(std::max(limits.maxDepth, 1)) * 3 + 1;
+    bounds.maxArrayLength = limits.maxArrayLength;
+    bounds.maxKeys = limits.maxKeys;
+    auto read = parseBoundedJson<WireJson>(text, bounds);
+    if (!read) return Parsed<WireJson>::fail(std::move(read.error));
+    return Parsed<WireJson>::ok(std::move(read.value));
 }
 
 // [SECTION] Text

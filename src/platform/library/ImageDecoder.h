@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "platform/display/Bitmap.h"
 
@@ -14,7 +15,11 @@ namespace platform {
 class ImageDecoder {
 public:
     virtual ~ImageDecoder() = default;
-    virtual std::shared_ptr<BitmapData> decode(std::span<const std::uint8_t> bytes) = 0;
+    // The pixels, or null with the reason in `why`. Writes no trace and touches nothing shared, so that a worker
+    // thread may call it.
+    virtual std::shared_ptr<BitmapData> decode(std::span<const std::uint8_t> bytes, std::string& why) = 0;
+    // The same, with the reason of a refusal written to the trace; on the loop thread only.
+    std::shared_ptr<BitmapData> decode(std::span<const std::uint8_t> bytes);
 
     // The installed decoder, or null.
     static ImageDecoder* current();

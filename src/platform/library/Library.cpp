@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedJson.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/TextField.h"
@@ -198,13 +199,17 @@ bool Library::addDefinitions(std::string_view json, std::string_view sourceName)
 }
 
 bool Library::addDefinitionsFrom(std::string_view text, std::string_view sourceName) const {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::exception& e) {
-        trace(sourceName, std::string("not valid JSON: ") + e.what());
+    // The clip reader cuts clips nested too deep with a trace of its own; this limit only keeps the tree from growing
+    // deep enough to overflow the stack of the code that copies or frees it.
+    JsonLimits limits;
+    limits.maxDepth = 512;
+    limits.comments = JsonLimits::Comments::Skip;
+    auto read = parseBoundedJson(text, limits);
+    if (!read) {
+        trace(sourceName, "not valid JSON: " + read.error);
         return false;
     }
+    const nlohmann::json& doc = read.value;
     if (!doc.is_object()) {
         trace(sourceName, "should be an object of class name: definition; nothing added");
         return false;

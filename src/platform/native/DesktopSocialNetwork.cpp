@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedJson.h"
 #include "platform/core/Trace.h"
 
 namespace platform {
@@ -59,8 +60,16 @@ void DesktopSocialNetwork::init(const std::string& applicationId) {
 
 std::optional<DesktopSocialNetwork::Session> DesktopSocialNetwork::parseConfig(const std::string& text,
                                                                                std::string& error) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    JsonLimits limits;
+    limits.maxBytes = kMaxConfigBytes;
+    limits.maxDepth = 8;
+    auto read = parseBoundedJson(text, limits);
+    if (!read) {
+        error = "not a JSON object: " + read.error;
+        return std::nullopt;
+    }
+    const nlohmann::json& j = read.value;
+    if (!j.is_object()) {
         error = "not a JSON object";
         return std::nullopt;
     }

@@ -169,6 +169,9 @@ HttpRequestId CurlHttpClient::send(HttpRequest request, Owner owner, HttpCallbac
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      toMillis(request.connectTimeout.value_or(options_.connectTimeout)));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, toMillis(request.totalTimeout.value_or(options_.totalTimeout)));
+    // Less than a byte a second for that long is a server that stopped talking.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(options_.stallTimeout)));
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxReplyBytes));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, options_.userAgent.c_str());

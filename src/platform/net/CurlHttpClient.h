@@ -5,6 +5,9 @@
 // Replies are handed to their callbacks as delayed calls of the loop, owned by the request's owner. Only http and
 // https are spoken, redirects included (at most five, unless the request refuses them). Replies larger than
 // `maxReplyBytes` fail as Transport errors.
+//
+// A server that accepts and then says nothing, or stops in the middle, fails as a Timeout once no byte has come for
+// `stallTimeout`; a slow server whose bytes keep coming goes on, up to the total timeout.
 
 #include <map>
 #include <memory>
@@ -17,7 +20,8 @@ namespace platform {
 class CurlHttpClient : public HttpClient {
 public:
     struct Options {
-        Seconds connectTimeout = 10;
+        Seconds connectTimeout = 5;
+        Seconds stallTimeout = 5;  // whole seconds, at least 1
         Seconds totalTimeout = 30;
         std::size_t maxReplyBytes = std::size_t(16) << 20;
         std::string userAgent = "orvanta";

@@ -60,7 +60,7 @@ struct HttpReply {
 enum class HttpFailureKind {
     Refused,    // not sent: the address is not http(s) or is malformed
     Transport,  // no reply: refused connection, unknown host, reset, TLS failure, reply too large
-    Timeout,    // the connect or total timeout ran out
+    Timeout,    // the connect or total timeout ran out, or the server stopped sending
     Status,     // a reply with a status outside 200-299
     Malformed,  // a reply that its reader could not use (broken XML, say)
 };

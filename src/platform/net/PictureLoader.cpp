@@ -68,7 +68,29 @@ fs::path PictureLoader::defaultAssetsFolder() {
 ImageDecoder& PictureLoader::decoder() {
     if (options_.decoder) return *options_.decoder;
     if (ImageDecoder* installed = ImageDecoder::current()) return *installed;
-    return ownDecoder_;
+    return *ownDecoder_;
+}
+
+void PictureLoader::decodeThen(std::vector<std::uint8_t> bytes, const Owner& owner,
+                               std::function<void(std::shared_ptr<BitmapData>, const std::string& why)> done) {
+    if (!options_.worker) {
+        std::string why;
+        auto picture = decoder().decode(bytes, why);
+        done(std::move(picture), why);
+        return;
+    }
+    struct Decoded {
+        std::shared_ptr<BitmapData> picture;
+        std::string why;
+    };
+    auto result = std::make_shared<Decoded>();
+    // The loader's own decoder goes along, so that a job under way when the loader is destroyed still has it.
+    std::shared_ptr<ImageDecoder> keep = ownDecoder_;
+    ImageDecoder* decoding = &decoder();
+    options_.worker->post(
+        owner,
+        [keep, decoding, result, bytes = std::move(bytes)] { result->picture = decoding->decode(bytes, result->why); },
+        [result, done = std::move(done)] { done(std::move(result->picture), result->why); });
 }
 
 // [SECTION] Loading
@@ -132,28 +154,36 @@ void PictureLoader::fail(PictureLoadId id, const std::shared_ptr<bool>& open, co
 
 void PictureLoader::loadFile(PictureLoadId id, const std::shared_ptr<bool>& open, const Owner& owner,
                              PictureCallbacks callbacks, fs::path file, std::string address) {
-    loop_.callLater(
-        owner, 0,
-        [this, id, open, callbacks = std::move(callbacks), file = std::move(file), address = std::move(address)] {
-            if (!*open) return;
-            *open = false;
-            loads_.erase(id);
-            FileBytes read = readWholeFile(file, options_.maxFileBytes);
-            if (!read) {
-                trace("cannot load \"" + address + "\": " + read.error);
-                runHandler("pictures", callbacks.error, "cannot read \"" + address + "\": " + read.error);
-                return;
-            }
-            const auto size = static_cast<std::uint64_t>(read.bytes.size());
-            runHandler("pictures", callbacks.progress, size, size);
-            std::shared_ptr<BitmapData> picture = decoder().decode(read.bytes);
-            if (!picture) {
-                trace("cannot decode \"" + address + "\"");
-                runHandler("pictures", callbacks.error, "\"" + address + "\" is not a picture that can be decoded");
-                return;
-            }
-            runHandler("pictures", callbacks.complete, std::move(picture));
-        });
+    loop_.callLater(owner, 0,
+                    [this, id, open, owner, callbacks = std::move(callbacks), file = std::move(file),
+                     address = std::move(address)]() mutable {
+                        if (!*open) return;
+                        FileBytes read = readWholeFile(file, options_.maxFileBytes);
+                        if (!read) {
+                            *open = false;
+                            loads_.erase(id);
+                            trace("cannot load \"" + address + "\": " + read.error);
+                            runHandler("pictures", callbacks.error, "cannot read \"" + address + "\": " + read.error);
+                            return;
+                        }
+                        const auto size = static_cast<std::uint64_t>(read.bytes.size());
+                        runHandler("pictures", callbacks.progress, size, size);
+                        if (!*open) return;  // cancelled by the progress handler
+                        decodeThen(std::move(read.bytes), owner,
+                                   [this, id, open, callbacks = std::move(callbacks), address = std::move(address)](
+                                       std::shared_ptr<BitmapData> picture, const std::string& why) {
+                                       if (!*open) return;
+                                       *open = false;
+                                       loads_.erase(id);
+                                       if (!picture) {
+                                           trace("cannot decode \"" + address + "\": " + why);
+                                           runHandler("pictures", callbacks.error,
+                                                      "\"" + address + "\" is not a picture that can be decoded");
+                                           return;
+                                       }
+                                       runHandler("pictures", callbacks.complete, std::move(picture));
+                                   });
+                    });
 }
 
 void PictureLoader::loadWeb(PictureLoadId id, const std::shared_ptr<bool>& open, const Owner& owner,
@@ -186,18 +216,25 @@ void PictureLoader::loadWeb(PictureLoadId id, const std::shared_ptr<bool>& open,
         loads_.erase(id);
         runHandler("pictures", error, "cannot load \"" + shown + "\": " + failure.message);
     };
-    http.onReply = [this, id, open, complete = callbacks.complete, error = callbacks.error,
+    http.onReply = [this, id, open, owner, complete = callbacks.complete, error = callbacks.error,
                     shown](const HttpReply& reply) {
         if (!*open) return;
-        *open = false;
-        loads_.erase(id);
-        std::shared_ptr<BitmapData> picture = decoder().decode(reply.body);
-        if (!picture) {
-            trace("cannot decode the picture at " + shown);
-            runHandler("pictures", error, "the reply of \"" + shown + "\" is not a picture that can be decoded");
-            return;
-        }
-        runHandler("pictures", complete, std::move(picture));
+        if (auto it = loads_.find(id); it != loads_.end()) it->second.http = 0;
+        // The load stays open while the picture decodes, so that a cancel in the meantime still drops it.
+        decodeThen(
+            reply.body, owner,
+            [this, id, open, complete, error, shown](std::shared_ptr<BitmapData> picture, const std::string& why) {
+                if (!*open) return;
+                *open = false;
+                loads_.erase(id);
+                if (!picture) {
+                    trace("cannot decode the picture at " + shown + ": " + why);
+                    runHandler("pictures", error,
+                               "the reply of \"" + shown + "\" is not a picture that can be decoded");
+                    return;
+                }
+                runHandler("pictures", complete, std::move(picture));
+            });
     };
     const HttpRequestId httpId = http_.send(std::move(request), owner, std::move(http));
     if (auto it = loads_.find(id); it != loads_.end()) it->second.http = httpId;

@@ -9,6 +9,8 @@
 // Everything else is refused with an error event: other schemes (file:, ftp:, data:), absolute paths, and paths
 // with "." or ".." names. Events run on the loop, never inside `load`, and are dropped once the owner is gone; each
 // load ends in exactly one of complete or error, unless cancelled.
+//
+// With a worker, pictures decode on its thread, so that even a large one never holds the loop for a frame.
 
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/net/HostAllowList.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/Worker.h"
 #include "platform/storage/Documents.h"
 #include "platform/storage/SdlImageDecoder.h"
 
@@ -43,8 +46,11 @@ public:
         std::filesystem::path assetsFolder = defaultAssetsFolder();
         HostPolicy hosts = HostPolicy::AnyHost;
         std::vector<std::string> allowedHosts;  // see HostAllowList
-        // Null: the installed decoder (ImageDecoder::install), else one of SDL2_image's own.
+        // Null: the installed decoder (ImageDecoder::install), else one of SDL2_image's own. A decoder given here
+        // or installed must outlive the worker.
         ImageDecoder* decoder = nullptr;
+        // Null: pictures decode on the loop thread.
+        std::shared_ptr<Worker> worker;
         std::size_t maxFileBytes = std::size_t(32) << 20;
     };
 
@@ -69,6 +75,10 @@ private:
         Owner owner;
     };
     ImageDecoder& decoder();
+    // Decodes `bytes` (on the worker, when there is one) and hands the picture, or null with the reason, to `done`
+    // on the loop.
+    void decodeThen(std::vector<std::uint8_t> bytes, const Owner& owner,
+                    std::function<void(std::shared_ptr<BitmapData>, const std::string& why)> done);
     void fail(PictureLoadId id, const std::shared_ptr<bool>& open, const Owner& owner, PictureCallbacks& callbacks,
               std::string message);
     void loadFile(PictureLoadId id, const std::shared_ptr<bool>& open, const Owner& owner, PictureCallbacks callbacks,
@@ -81,7 +91,8 @@ private:
     const Documents& documents_;
     Options options_;
     HostAllowList allowed_;
-    SdlImageDecoder ownDecoder_;
+    // Shared with the jobs on the worker, which may outlast the loader.
+    std::shared_ptr<SdlImageDecoder> ownDecoder_ = std::make_shared<SdlImageDecoder>();
     std::map<PictureLoadId, Load> loads_;
     PictureLoadId nextId_ = 1;
 };

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/core/Trace.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -33,6 +35,29 @@ IoStatus syncFolder(const fs::path& folder) {
     if (dir.fd < 0) return IoStatus::failure(errnoText("cannot open folder", folder));
     if (::fsync(dir.fd) != 0) return IoStatus::failure(errnoText("cannot sync folder", folder));
     return IoStatus::success();
+}
+
+// Our temporary path holds nothing of value, but a folder or a link standing there (left by a user or a tool) would
+// fail every later write, or send the bytes elsewhere. It is moved aside once, as an unreadable store is, and the
+// write goes on.
+IoStatus clearTemporaryPath(const fs::path& temp) {
+    struct stat st {};
+    if (::lstat(temp.c_str(), &st) != 0) {
+        if (errno == ENOENT) return IoStatus::success();
+        return IoStatus::failure(errnoText("cannot inspect", temp));
+    }
+    if (S_ISREG(st.st_mode)) return IoStatus::success();
+    for (int n = 1; n < 10000; ++n) {
+        fs::path aside = temp;
+        aside += ".broken-" + std::to_string(n);
+        struct stat taken {};
+        if (::lstat(aside.c_str(), &taken) == 0) continue;
+        if (::rename(temp.c_str(), aside.c_str()) != 0) break;
+        debugTrace("storage", "something other than a file stood at " + temp.string() + "; moved aside to " +
+                                  aside.filename().string());
+        return IoStatus::success();
+    }
+    return IoStatus::failure(errnoText("cannot move aside what stands at", temp));
 }
 
 }  // namespace
@@ -90,7 +115,8 @@ IoStatus writeFileAtomically(const fs::path& file, std::span<const std::uint8_t>
     fs::path temp = file;
     temp += ".tmp";
 
-    Fd out{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+    if (IoStatus cleared = clearTemporaryPath(temp); !cleared) return cleared;
+    Fd out{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644)};
     if (out.fd < 0) return IoStatus::failure(errnoText("cannot create", temp));
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -35,7 +35,8 @@ struct FileBytes {
 FileBytes readWholeFile(const std::filesystem::path& file, std::size_t maxBytes = std::size_t(64) << 20);
 
 // Replaces `file` with `bytes` atomically, creating missing parent folders. The temporary file is
-// "<file>.tmp"; a stale one left by a crash is simply replaced.
+// "<file>.tmp"; a stale one left by a crash is simply replaced, and anything else found there (a folder, a link) is
+// moved aside to "<file>.tmp.broken-<n>" first.
 IoStatus writeFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 IoStatus writeFileAtomically(const std::filesystem::path& file, std::string_view text);
 

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedJson.h"
 #include "platform/core/Signal.h"
 #include "platform/core/Trace.h"
 #include "platform/storage/AtomicFile.h"
@@ -53,20 +54,30 @@ std::uint64_t fnv1a(std::string_view s) {
 
 // [SECTION] Reading a store file
 
-using Values = std::map<std::string, KeyValueStore::Value, std::less<>>;
+json toJson(const KeyValueStore::Value& v) {
+    return std::visit([](const auto& x) { return json(x); }, v);
+}
 
-struct LoadedFile {
-    Values values;
-    json foreign = json::object();
-};
+// Texts that are not UTF-8 are written with replacement characters rather than failing the whole store.
+std::string compact(const json& j) {
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
-// Answers the values, or empty with the reason the file is not a store.
-std::optional<LoadedFile> parseStoreFile(const std::vector<std::uint8_t>& bytes, std::string& why) {
-    json doc = json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        why = bytes.empty() ? "the file is empty" : "the file is not whole JSON";
+}  // namespace
+
+std::optional<StoreFile> parseStoreFile(std::string_view text, std::string& why) {
+    JsonLimits limits;
+    limits.maxBytes = kMaxStoreFileBytes;
+    limits.maxDepth = kMaxStoreDepth;
+    // Within the size limit a store may hold as many entries as it likes.
+    limits.maxArrayLength = kMaxStoreFileBytes;
+    limits.maxKeys = kMaxStoreFileBytes;
+    auto read = parseBoundedJson(text, limits);
+    if (!read) {
+        why = text.empty() ? "the file is empty" : "the file is not whole JSON within the limits: " + read.error;
         return std::nullopt;
     }
+    const json& doc = read.value;
     if (!doc.is_object()) {
         why = "the file is not a JSON object";
         return std::nullopt;
@@ -76,7 +87,7 @@ std::optional<LoadedFile> parseStoreFile(const std::vector<std::uint8_t>& bytes,
         why = "the file has no \"values\" object";
         return std::nullopt;
     }
-    LoadedFile out;
+    StoreFile out;
     for (auto it = values->begin(); it != values->end(); ++it) {
         const json& v = it.value();
         if (v.is_boolean()) {
@@ -98,11 +109,22 @@ std::optional<LoadedFile> parseStoreFile(const std::vector<std::uint8_t>& bytes,
     return out;
 }
 
-json toJson(const KeyValueStore::Value& v) {
-    return std::visit([](const auto& x) { return json(x); }, v);
+std::string storeFileText(std::string_view storeName, const StoreFile& content) {
+    json values = content.foreign;
+    for (const auto& [k, v] : content.values) values[k] = toJson(v);
+    std::string text = "{\n  \"orvantaStore\": " + std::to_string(kFormatVersion) +
+                       ",\n  \"name\": " + compact(json(std::string(storeName))) + ",\n  \"values\": {";
+    const char* separator = "\n    ";
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        text += separator;
+        text += compact(json(it.key()));
+        text += ": ";
+        text += compact(it.value());
+        separator = ",\n    ";
+    }
+    text += values.empty() ? "}\n}\n" : "\n  }\n}\n";
+    return text;
 }
-
-}  // namespace
 
 // [SECTION] The file-backed store
 
@@ -133,11 +155,10 @@ public:
             trace(name(), "not written: its unreadable file " + file_.string() + " could not be moved aside");
             return false;
         }
-        json values = foreign_;
-        for (const auto& [k, v] : this->values()) values[k] = toJson(v);
-        json doc = {{"orvantaStore", kFormatVersion}, {"name", name()}, {"values", std::move(values)}};
-        // Texts that are not UTF-8 are written with replacement characters rather than failing the whole store.
-        const std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+        StoreFile content;
+        content.values = this->values();
+        content.foreign = foreign_;
+        const std::string text = storeFileText(name(), content);
         if (IoStatus written = writeFileAtomically(file_, text); !written) {
             trace(name(), "cannot be written, kept in memory: " + written.error);
             return false;
@@ -169,7 +190,8 @@ private:
         FileBytes read = readWholeFile(file_, kMaxStoreFileBytes);
         std::string why;
         if (read) {
-            if (auto loaded = parseStoreFile(read.bytes, why)) {
+            const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
+            if (auto loaded = parseStoreFile(text, why)) {
                 replaceValues(std::move(loaded->values));
                 foreign_ = std::move(loaded->foreign);
                 return;

@@ -6,20 +6,40 @@
 // - Writes are coalesced: a change schedules one write on the next loop turn; `flush` writes at once, and the
 //   destructor writes whatever is still pending, so nothing is lost on a normal exit.
 // - Every write is atomic (temp file, fsync, rename, fsync of the folder).
-// - A file that cannot be read as a store (cut short by a crash, garbage, another shape) opens as an empty store and
-//   is moved aside to "<file>.broken-<n>" first; if it cannot be moved aside, the store is never written in this run.
+// - A file that cannot be read as a store (cut short by a crash, garbage, another shape, nested deeper than
+//   kMaxStoreDepth) opens as an empty store and is moved aside to "<file>.broken-<n>" first; if it cannot be moved
+//   aside, the store is never written in this run.
 // - Entries of kinds the store does not hold (null, lists, records) are kept in the file as they are, but are not
 //   visible through the store.
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Loop.h"
 #include "platform/storage/Storage.h"
 
 namespace platform {
+
+// What a store file holds: the values a store shows, and the entries of other kinds, kept as they were read.
+struct StoreFile {
+    std::map<std::string, KeyValueStore::Value, std::less<>> values;
+    nlohmann::json foreign = nlohmann::json::object();
+};
+
+// JSON levels a store file may nest: the document, "values", and a few for entries of other kinds.
+inline constexpr std::size_t kMaxStoreDepth = 16;
+
+// Reads the text of a store file; empty, with the reason in `why`, when it is not one.
+std::optional<StoreFile> parseStoreFile(std::string_view text, std::string& why);
+// The text of the store file for `content`: one entry a line, each as compact as its value allows, so that the
+// file never grows beyond what the values need.
+std::string storeFileText(std::string_view storeName, const StoreFile& content);
 
 class FileStorage : public Storage {
 public:

@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-// libjpeg reports fatal errors through error_exit, which must not return; it jumps back to the encoder instead.
+// libjpeg reports fatal errors through error_exit, which must not return; it jumps back to the caller instead.
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
@@ -27,15 +27,40 @@ void onError(j_common_ptr info) {
 
 void onMessage(j_common_ptr) {}  // warnings are of no use to the app
 
+jpeg_error_mgr* jumpingErrors(ErrorManager& err) {
+    jpeg_error_mgr* base = jpeg_std_error(&err.base);
+    err.base.error_exit = onError;
+    err.base.output_message = onMessage;
+    err.message[0] = '\0';
+    return base;
+}
+
+// Kept free of C++ objects with destructors, since a longjmp may leave it.
+bool readSize(std::span<const std::uint8_t> bytes, JDIMENSION& width, JDIMENSION& height, char* message) {
+    jpeg_decompress_struct info;
+    ErrorManager err;
+    info.err = jumpingErrors(err);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    const bool read = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+    width = info.image_width;
+    height = info.image_height;
+    jpeg_destroy_decompress(&info);
+    if (!read) std::snprintf(message, JMSG_LENGTH_MAX, "no image in the JPEG");
+    return read;
+}
+
 // Kept free of C++ objects with destructors, since a longjmp may leave it.
 bool encode(const BitmapData& bitmap, int quality, unsigned char** out, unsigned long* size, unsigned char* row,
             char* message) {
     jpeg_compress_struct info;
     ErrorManager err;
-    info.err = jpeg_std_error(&err.base);
-    err.base.error_exit = onError;
-    err.base.output_message = onMessage;
-    err.message[0] = '\0';
+    info.err = jumpingErrors(err);
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&info);
         std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
@@ -68,6 +93,18 @@ bool encode(const BitmapData& bitmap, int quality, unsigned char** out, unsigned
 }
 
 }  // namespace
+
+bool readJpegSize(std::span<const std::uint8_t> bytes, long long& width, long long& height, std::string& why) {
+    JDIMENSION w = 0, h = 0;
+    char message[JMSG_LENGTH_MAX] = {};
+    if (!readSize(bytes, w, h, message)) {
+        why = message;
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
 
 std::vector<std::uint8_t> encodeJpeg(const BitmapData& bitmap, int quality) {
     if (bitmap.width() <= 0 || bitmap.height() <= 0) {

@@ -1,11 +1,23 @@
 #pragma once
-// Picture decoding (PNG, JPEG and the other formats SDL2_image reads) into RGBA pixels. Needs no window or video
-// set-up. Pictures larger than kMaxSide on a side, or than kMaxPixels in all, are refused, so that a hostile picture
-// cannot take the app's memory.
+// Picture decoding (PNG and JPEG) into RGBA pixels. Needs no window or video set-up.
+//
+// A hostile picture must not take the app's memory: the size the header claims is read first (the IHDR chunk of a
+// PNG, libjpeg's header read for a JPEG), and a picture larger than kMaxSide on a side, or than kMaxPixels in all,
+// is refused before a single pixel is decoded. Any other format, and a header that cannot be read, is refused too.
+
+#include <optional>
+#include <string>
 
 #include "platform/library/ImageDecoder.h"
 
 namespace platform {
+
+struct PictureHeader {
+    enum class Format { Png, Jpeg };
+    Format format = Format::Png;
+    long long width = 0;
+    long long height = 0;
+};
 
 class SdlImageDecoder : public ImageDecoder {
 public:
@@ -13,7 +25,11 @@ public:
     static constexpr long long kMaxPixels = 32ll << 20;
 
     SdlImageDecoder();
-    std::shared_ptr<BitmapData> decode(std::span<const std::uint8_t> bytes) override;
+    using ImageDecoder::decode;
+    std::shared_ptr<BitmapData> decode(std::span<const std::uint8_t> bytes, std::string& why) override;
+
+    // The format and size that the bytes' header claims; empty, with the reason, when it cannot be read.
+    static std::optional<PictureHeader> readHeader(std::span<const std::uint8_t> bytes, std::string& why);
 };
 
 }  // namespace platform

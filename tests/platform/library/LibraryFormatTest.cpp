@@ -16,7 +16,7 @@ using namespace platform;
 namespace {
 
 class ArtFormat : public ::testing::Test {
-  protected:
+protected:
     // Builds a one-child clip from the child's JSON.
     std::shared_ptr<MovieClip> withChild(const std::string& child, const std::string& clipFields = "") {
         std::string art =
@@ -236,10 +236,17 @@ TEST_F(ArtFormat, MouseFlags) {
 // [SECTION] Broken art
 
 TEST_F(ArtFormat, TextThatIsNotADefinitionObjectIsRefused) {
-    const char* texts[] = {
-        "", "{", "[1, 2]", "\"text\"", "{\"a\": }", "{\"a\": {\"children\": [}", "{\"a\": \"\xff\"}", "null"};
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
+    const std::string texts[] = {"",
+                                 "{",
+                                 "[1, 2]",
+                                 "\"text\"",
+                                 "{\"a\": }",
+                                 "{\"a\": {\"children\": [}",
+                                 "{\"a\": \"\xff\"}",
+                                 "null",
+                                 "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
         TraceCapture traces;
         EXPECT_FALSE(library.addDefinitions(text, "broken.json"));
         EXPECT_TRUE(traces.contains("broken.json"));

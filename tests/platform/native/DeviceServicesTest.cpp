@@ -204,6 +204,50 @@ TEST_F(DesktopAnalyticsTest, AFileThatCannotBeWrittenIsTracedNotFatal) {
     EXPECT_TRUE(traces.contains("cannot append")) << "the lost event is reported";
 }
 
+TEST_F(DesktopAnalyticsTest, AnEventCarriesClippedTextsAndAFewParametersAtMost) {
+    const auto file = dir / "analytics.jsonl";
+    platform::DesktopAnalytics analytics(file, [] { return 1.0; });
+    // Arabic letters take two bytes each: a cut in the middle of one would leave broken UTF-8.
+    const std::string huge = "ا" + std::string(7 << 20, 'x');
+    std::vector<std::pair<std::string, std::string>> params;
+    for (int i = 0; i < 100; ++i) params.emplace_back("k" + std::to_string(i) + huge, huge);
+    analytics.logEvent(huge + "_AddShow", params);
+    analytics.logScreenView("عربي" + std::string(1000, 'ب'));
+
+    EXPECT_LT(std::filesystem::file_size(file), 8u << 10);
+    const auto lines = jsonLines(file);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string name = lines[0]["name"];
+    EXPECT_EQ(name.size(), platform::DesktopAnalytics::kMaxTextBytes);
+    EXPECT_EQ(name.substr(0, 3), "اx");
+    EXPECT_EQ(lines[0]["params"].size(), platform::DesktopAnalytics::kMaxParameters);
+    const std::string arabic = lines[1]["name"];
+    EXPECT_LE(arabic.size(), platform::DesktopAnalytics::kMaxTextBytes);
+    EXPECT_EQ(arabic.size() % 2, 0u) << "clipped between two letters";
+    EXPECT_EQ(arabic.find("\xEF\xBF\xBD"), std::string::npos) << "no replacement character";
+}
+
+TEST_F(DesktopAnalyticsTest, AFullFileBecomesTheOlderOneAndANewFileBegins) {
+    const auto file = dir / "analytics.jsonl";
+    constexpr std::uintmax_t kCap = 4096;
+    platform::DesktopAnalytics analytics(
+        file, [] { return 2.0; }, kCap);
+    for (int i = 0; i < 500; ++i) analytics.logScreenView("poster" + std::to_string(i) + "_AddShow");
+
+    EXPECT_LE(std::filesystem::file_size(file), kCap);
+    EXPECT_LE(std::filesystem::file_size(analytics.olderFile()), kCap);
+    EXPECT_GT(std::filesystem::file_size(analytics.olderFile()), kCap - 100) << "the older file was full";
+    EXPECT_EQ(jsonLines(file).back()["name"], "poster499_AddShow");
+    const auto older = jsonLines(analytics.olderFile());
+    const auto current = jsonLines(file);
+    const int olderLast = std::stoi(older.back()["name"].get<std::string>().substr(6));
+    const int currentFirst = std::stoi(current.front()["name"].get<std::string>().substr(6));
+    EXPECT_EQ(olderLast + 1, currentFirst) << "no line is lost at the turn";
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++files;
+    EXPECT_EQ(files, 2u) << "one older file is kept, no more";
+}
+
 // [SECTION] Opening addresses
 
 struct UrlCase {

@@ -127,6 +127,7 @@ TEST_F(SocialStandInTest, AMalformedFileFailsTheLoginWithTheReason) {
     const Case cases[] = {
         {"not JSON", "{profile", "not a JSON object"},
         {"a list", "[]", "not a JSON object"},
+        {"nested too deep", R"({"profile": {"id": "7", "name": "S"}, "x": [[[[[[[[[[]]]]]]]]]]})", "nested deeper"},
         {"no profile", R"({"friends": []})", "no \"profile\""},
         {"numeric id", R"({"profile": {"id": 7, "name": "S"}})", "\"id\" and \"name\""},
         {"empty name", R"({"profile": {"id": "7", "name": ""}})", "\"id\" and \"name\""},

@@ -227,4 +227,38 @@ TEST_F(CurlHttpClientTest, AMalformedXmlReplyIsAFailure) {
     ASSERT_TRUE(turnUntil([&] { return documents > 0; }));
 }
 
+// [SECTION] Servers that stop talking
+
+class StalledServerTest : public CurlHttpClientTest {
+protected:
+    static CurlHttpClient::Options tight() {
+        CurlHttpClient::Options o;
+        // libcurl samples the speed once a second, so one second would be too coarse to tell slow from stalled.
+        o.stallTimeout = 2;
+        return o;
+    }
+    CurlHttpClient tightClient{loop, tight()};
+};
+
+TEST_F(StalledServerTest, AServerThatAcceptsAndNeverAnswersFailsOnceNoByteHasComeForTheStallTimeout) {
+    Outcome outcome;
+    const platform::Seconds start = loop.now();
+    tightClient.get(server.url("/held"), {}, owner.token(), outcome.callbacks());
+    ASSERT_TRUE(turnUntil([&] { return outcome.ended() > 0 || loop.now() - start > 10; }));
+    ASSERT_EQ(outcome.failures, 1);
+    EXPECT_EQ(outcome.failure.kind, HttpFailureKind::Timeout);
+    EXPECT_LT(loop.now() - start, 5) << "far within the total timeout of " << tight().totalTimeout << " s";
+    server.releaseHeld();
+}
+
+TEST_F(StalledServerTest, ASlowServerWhoseBytesKeepComingCompletes) {
+    Outcome outcome;
+    const platform::Seconds start = loop.now();
+    tightClient.get(server.url("/drip"), {}, owner.token(), outcome.callbacks());
+    ASSERT_TRUE(turnUntil([&] { return outcome.ended() > 0 || loop.now() - start > 10; }));
+    ASSERT_EQ(outcome.replies, 1) << outcome.failure.message;
+    EXPECT_EQ(outcome.reply.text(), "dripdrip");
+    EXPECT_GT(loop.now() - start, tight().stallTimeout) << "it took longer than the stall timeout";
+}
+
 }  // namespace

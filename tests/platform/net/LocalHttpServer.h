@@ -7,6 +7,7 @@
 //   GET  /big            200, 100000 bytes
 //   GET  /xml, /badxml   200, a well-formed and a malformed document
 //   GET  /held           200 "held", sent only once the test calls releaseHeld()
+//   GET  /drip           200 "dripdrip", its head at once and then one byte of the body every 0.3 s
 //   GET  a mounted path  200, the bytes of the file mounted there (a file at its target, a folder's files below it)
 //   anything else        404
 
@@ -17,9 +18,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <vector>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
@@ -79,6 +80,7 @@ private:
     struct Session : std::enable_shared_from_this<Session> {
         Session(tcp::socket s, LocalHttpServer& server) : socket(std::move(s)), server(server) {}
         tcp::socket socket;
+        asio::steady_timer pause{socket.get_executor()};
         beast::flat_buffer buffer;
         http::request<http::string_body> request;
         http::response<http::string_body> response;
@@ -135,6 +137,10 @@ private:
                 server.held_.push_back(shared_from_this());
                 ++server.handled_;
                 return;
+            } else if (target == "/drip") {
+                ++server.handled_;
+                drip("HTTP/1.1 200 OK\r\nContent-Length: 8\r\nConnection: close\r\n\r\n", "dripdrip");
+                return;
             } else if (auto bytes = request.method() == http::verb::get ? mounted(target) : std::nullopt) {
                 response.set(http::field::content_type, "application/octet-stream");
                 response.body() = std::move(*bytes);
@@ -145,6 +151,19 @@ private:
             response.prepare_payload();
             ++server.handled_;
             write();
+        }
+
+        // Sends `now`, then the first byte of `later` after a pause, and so on.
+        void drip(std::string now, std::string later) {
+            auto self = shared_from_this();
+            auto text = std::make_shared<std::string>(std::move(now));
+            asio::async_write(socket, asio::buffer(*text), [self, text, later](beast::error_code ec, std::size_t) {
+                if (ec || later.empty()) return;
+                self->pause.expires_after(std::chrono::milliseconds(300));
+                self->pause.async_wait([self, later](beast::error_code ec) {
+                    if (!ec) self->drip(later.substr(0, 1), later.substr(1));
+                });
+            });
         }
 
         void write() {

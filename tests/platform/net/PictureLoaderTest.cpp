@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/core/Signal.h"
 #include "platform/net/FakeHttpClient.h"
+#include "platform/net/Worker.h"
 #include "platform/storage/Jpeg.h"
 #include "platform/storage/TempFolder.h"
 #include "platform/storage/TestPictures.h"
@@ -213,6 +217,117 @@ TEST_F(PictureLoaderTest, ADestroyedLoaderRunsNothing) {
     loader.reset();
     loop.advance(2);
     EXPECT_EQ(web.ended() + file.ended() + refused.ended(), 0);
+}
+
+// [SECTION] Decoding on the worker
+
+// Decodes as the app does, but only once the test opens the gate; notes the thread it ran on.
+class GatedDecoder : public platform::ImageDecoder {
+public:
+    using platform::ImageDecoder::decode;
+    std::shared_ptr<platform::BitmapData> decode(std::span<const std::uint8_t> bytes, std::string& why) override {
+        {
+            std::unique_lock lock(mutex_);
+            started_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return open_; });
+            thread_ = std::this_thread::get_id();
+        }
+        return real_.decode(bytes, why);
+    }
+    void waitStarted() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return started_; });
+    }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    std::thread::id thread() {
+        std::lock_guard lock(mutex_);
+        return thread_;
+    }
+
+private:
+    platform::SdlImageDecoder real_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool started_ = false;
+    bool open_ = false;
+    std::thread::id thread_;
+};
+
+class PictureWorkerTest : public PictureLoaderTest {
+protected:
+    PictureLoader::Options onWorker() {
+        PictureLoader::Options o = options();
+        o.decoder = &gate;
+        o.worker = worker;
+        return o;
+    }
+
+    // Declared before the worker, so that it outlives the jobs.
+    GatedDecoder gate;
+    std::shared_ptr<platform::ThreadWorker> worker = std::make_shared<platform::ThreadWorker>(loop);
+};
+
+TEST_F(PictureWorkerTest, ALargePictureDecodesOnTheWorkerWhileTheFramesKeepComing) {
+    ASSERT_TRUE(testing_storage::writePng(root / "assets/pictures/poster.png", 4096, 2048,
+                                          [](int x, int) { return 0xFF000000u | static_cast<std::uint32_t>(x); }));
+    int frames = 0;
+    auto counted = loop.onFrame([&] { ++frames; });
+    PictureLoader loader(loop, http, documents, onWorker());
+    Events e;
+    loader.load("pictures/poster.png", owner.token(), e.callbacks());
+    loop.advance(0);
+    gate.waitStarted();
+
+    loop.advance(1);
+    EXPECT_EQ(frames, platform::Loop::kFrameRate) << "the loop never waits for the decode";
+    EXPECT_EQ(e.ended(), 0);
+
+    gate.open();
+    worker->waitIdle();
+    EXPECT_EQ(e.ended(), 0) << "the result comes back through the loop";
+    loop.advance(1.0 / platform::Loop::kFrameRate);
+    ASSERT_EQ(e.completes, 1) << (e.errors.empty() ? "" : e.errors[0]);
+    EXPECT_EQ(e.picture->width(), 4096);
+    EXPECT_EQ(e.picture->height(), 2048);
+    EXPECT_EQ(e.picture->getPixel32(255, 100), 0xFF0000FFu);
+    EXPECT_NE(gate.thread(), std::this_thread::get_id());
+}
+
+TEST_F(PictureWorkerTest, AWebPictureThatDoesNotDecodeFailsThroughTheLoop) {
+    http.route(HttpMethod::Get, "http://web/ok.png", Response::bytes(png));
+    http.route(HttpMethod::Get, "http://web/text.png", Response::text("<html>"));
+    PictureLoader loader(loop, http, documents, onWorker());
+    gate.open();
+    Events ok, text;
+    loader.load("http://web/ok.png", owner.token(), ok.callbacks());
+    loader.load("http://web/text.png", owner.token(), text.callbacks());
+    loop.advance(0.5);
+    worker->waitIdle();
+    loop.advance(0.1);
+    EXPECT_EQ(ok.completes, 1);
+    ASSERT_EQ(text.errors.size(), 1u);
+    EXPECT_EQ(text.completes, 0);
+}
+
+TEST_F(PictureWorkerTest, ALoadCancelledOrALoaderDestroyedDuringTheDecodeRunsNothing) {
+    auto loader = std::make_unique<PictureLoader>(loop, http, documents, onWorker());
+    Events cancelled, dropped;
+    const auto id = loader->load("pictures/logo.png", owner.token(), cancelled.callbacks());
+    loader->load("pictures/logo.png", owner.token(), dropped.callbacks());
+    loop.advance(0);
+    gate.waitStarted();
+    EXPECT_TRUE(loader->cancel(id)) << "a load that is decoding is still pending";
+    loader.reset();
+    gate.open();
+    worker->waitIdle();
+    loop.advance(1);
+    EXPECT_EQ(cancelled.ended(), 0);
+    EXPECT_EQ(dropped.ended(), 0);
 }
 
 }  // namespace

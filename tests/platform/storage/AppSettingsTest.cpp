@@ -69,6 +69,17 @@ TEST(AppSettingsTest, AMalformedFileGivesTheDefaultsWithATrace) {
     EXPECT_TRUE(traces.contains("not a JSON object"));
 }
 
+TEST(AppSettingsTest, AnOverDeepFileGivesTheDefaultsWithoutWalkingIt) {
+    platform::TraceCapture traces;
+    const std::string deep =
+        R"({"webServer": "https://web.example.org", "x": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    EXPECT_EQ(AppSettings::fromJson(deep), AppSettings{});
+    EXPECT_TRUE(traces.contains("nested deeper"));
+    EXPECT_EQ(AppSettings::fromJson(R"({"webServer": "https://a.example.org", "webServer": "https://b.example.org"})"),
+              AppSettings{})
+        << "a duplicate key leaves no doubt which value holds";
+}
+
 TEST(AppSettingsTest, AValueOfTheWrongKindKeepsItsDefault) {
     const char* cases[] = {
         R"({"webServer": 5})",

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <set>
 
 #include "platform/core/Loop.h"
@@ -95,6 +98,15 @@ TEST_F(FileStorageTest, RemovedKeysStayRemoved) {
 
 // [SECTION] Broken files
 
+std::string lists(std::size_t levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+}
+
+// A store file whose one entry nests `levels` lists below the values.
+std::string overDeep(std::size_t levels) {
+    return R"({"values": {"x": )" + lists(levels) + "}}";
+}
+
 struct BrokenCase {
     const char* what;
     std::string content;  // empty: half of a real store file
@@ -147,7 +159,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenStoreFileTest,
                                          BrokenCase{"garbage", std::string("\x89\x01\xff\x00zz", 6)},
                                          BrokenCase{"a JSON list", "[1, 2]"},
                                          BrokenCase{"no values", R"({"orvantaStore": 1})"},
-                                         BrokenCase{"values of the wrong kind", R"({"values": [1]})"}));
+                                         BrokenCase{"values of the wrong kind", R"({"values": [1]})"},
+                                         BrokenCase{"100,000 nested lists", overDeep(100000)},
+                                         BrokenCase{"5,000 nested lists", overDeep(5000)},
+                                         BrokenCase{"one level over the limit", overDeep(platform::kMaxStoreDepth - 1)},
+                                         BrokenCase{"a duplicate key", R"({"values": {"a": 1, "a": 2}})"}));
+
+TEST_F(FileStorageTest, AnOverDeepStoreIsMovedAsideOnceAndTheNextStartIsClean) {
+    const std::string name = "com.tn.orvanta";
+    const auto file = FileStorage(loop, folder.path()).fileOf(name);
+    writeText(file, overDeep(100000));
+    {
+        platform::TraceCapture traces;
+        FileStorage storage(loop, folder.path());
+        auto& store = storage.open(name);
+        EXPECT_TRUE(store.keys().empty()) << "the app's settings fall back to their defaults";
+        EXPECT_TRUE(traces.contains("nested deeper"));
+        store.setInt("lang", 2);
+    }
+    auto aside = file, second = file;
+    aside += ".broken-1";
+    second += ".broken-2";
+    EXPECT_EQ(readText(aside), overDeep(100000));
+    EXPECT_LT(std::filesystem::file_size(file), 200u);
+
+    platform::TraceCapture traces;
+    FileStorage storage(loop, folder.path());
+    EXPECT_EQ(storage.open(name).getInt("lang"), 2);
+    EXPECT_FALSE(traces.contains("moved aside"));
+    EXPECT_FALSE(std::filesystem::exists(second));
+}
+
+TEST_F(FileStorageTest, AWriteBackNeedsNoMoreRoomThanItsValues) {
+    // Entries of other kinds as deep as a store may hold, and many of them: an indented write would grow this file
+    // many times over.
+    std::string values = R"({"values": {)";
+    for (int i = 0; i < 200; ++i)
+        values += "\"k" + std::to_string(i) + "\": " + lists(platform::kMaxStoreDepth - 2) + ",";
+    values += R"("n": 1}})";
+    const auto file = FileStorage(loop, folder.path()).fileOf("s");
+    writeText(file, values);
+    {
+        FileStorage storage(loop, folder.path());
+        storage.open("s").setInt("n", 2);
+    }
+    const std::string written = readText(file);
+    EXPECT_LE(written.size(), values.size() + 200 * 8 + 100) << written.substr(0, 400);
+    const auto doc = nlohmann::json::parse(written);
+    EXPECT_EQ(doc["values"]["k7"], nlohmann::json::parse(lists(platform::kMaxStoreDepth - 2)));
+    EXPECT_EQ(doc["values"]["n"], 2);
+}
 
 TEST_F(FileStorageTest, AnEmptyFileIsBrokenToo) {
     FileStorage first(loop, folder.path());
@@ -186,6 +247,27 @@ TEST_F(FileStorageTest, AFileThatCannotBeReadIsMovedAsideToo) {
     EXPECT_TRUE(std::filesystem::exists(aside / "inside"));
 }
 
+// Makes every write of more than one byte fail with EFBIG while it lives; root passes permission checks, so a full
+// disk is the failure that a test can count on.
+class FileSizeLimit {
+public:
+    FileSizeLimit() {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = old_;
+        tight.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
 TEST_F(FileStorageTest, AFailedWriteKeepsTheOldFileAndTheValues) {
     FileStorage storage(loop, folder.path());
     auto& store = storage.open("s");
@@ -193,19 +275,41 @@ TEST_F(FileStorageTest, AFailedWriteKeepsTheOldFileAndTheValues) {
     ASSERT_TRUE(store.flush());
     const std::string before = readText(storage.fileOf("s"));
 
-    // A folder in the way of the temporary file makes the next write fail.
-    auto temp = storage.fileOf("s");
-    temp += ".tmp";
-    std::filesystem::create_directories(temp / "x");
     store.setInt("points", 2);
-    platform::TraceCapture traces;
-    EXPECT_FALSE(store.flush());
-    EXPECT_TRUE(traces.contains("kept in memory"));
+    {
+        FileSizeLimit full;
+        platform::TraceCapture traces;
+        EXPECT_FALSE(store.flush());
+        EXPECT_TRUE(traces.contains("kept in memory"));
+    }
     EXPECT_EQ(readText(storage.fileOf("s")), before);
     EXPECT_EQ(store.getInt("points"), 2);
 
-    std::filesystem::remove_all(temp);
     EXPECT_TRUE(store.flush()) << "the change is still pending and is written once the disk allows";
+    EXPECT_EQ(fileJson("s")["values"]["points"], 2);
+}
+
+TEST_F(FileStorageTest, AFolderOrALinkAtTheTemporaryPathIsMovedAsideOnceAndTheWriteGoesOn) {
+    FileStorage storage(loop, folder.path());
+    auto& store = storage.open("s");
+    auto temp = storage.fileOf("s");
+    temp += ".tmp";
+    std::filesystem::create_directories(temp / "x");
+    store.setInt("points", 1);
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(fileJson("s")["values"]["points"], 1);
+    auto aside = temp;
+    aside += ".broken-1";
+    EXPECT_TRUE(std::filesystem::is_directory(aside / "x")) << "what stood in the way is kept";
+
+    // A link there would have sent the bytes to whatever it names.
+    const auto victim = folder / "victim";
+    writeText(victim, "keep");
+    std::filesystem::create_symlink(victim, temp);
+    store.setInt("points", 2);
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(readText(victim), "keep");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(storage.fileOf("s"))));
     EXPECT_EQ(fileJson("s")["values"]["points"], 2);
 }
 
