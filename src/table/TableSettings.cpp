@@ -20,6 +20,7 @@
 
 #include "platform/core/Trace.h"
 #include "platform/gsv/GsvClient.h"
+#include "platform/library/LanguageFrames.h"
 #include "rounds/Rounds.h"
 #include "shell/PictureHolder.h"
 #include "shell/orvanta_web9.h"
@@ -305,6 +306,10 @@ void Table::langFlip(int langID) {
     for (std::string_view name : {"shareBtn", "closeBtn"})
         showLanguageFrame(_ScoreSheet->getChildByName(name).get(), langID);
     for (std::string_view name : {"score", "back"}) showLanguageFrame(BolaEndMc->getChildByName(name).get(), langID);
+    // The banner's own art (its logo's subtitle) until a picture covers it.
+    if (container_ad)
+        platform::showLanguageFrames(*container_ad,
+                                     langID == 2 ? platform::Language::Arabic : platform::Language::English);
 }
 
 // [SECTION] Design sizes
