@@ -372,15 +372,50 @@ TEST(OneTouch, SwitchingLowersARaisedCardAndThenOneTapPlays) {
     EXPECT_EQ(std::count(left.begin(), left.end(), cards[7]), 0) << "with one-touch play one tap plays the card";
 }
 
-TEST(DimmedCards, AForbiddenCardShowsGreyedOverAPlateOfItsOwnAndNotTheCardsBeneath) {
+// The offline table's first round in trick play, its local hand laid out and not yet live.
+class LocalHand : public testing::Test {
+protected:
+    void SetUp() override {
+        on.openOffline();
+        on.t.harness.advance(2);  // the hand is laid out
+        rounds::Rounds& round = *on.app().rounds;
+        round.startOrvantaRound(0, 0, 13, 10);
+        hand = round.orvantaRound.get();
+        cards = on.gsv().players[0]->playerDeck->cards;
+        ASSERT_EQ(cards.size(), 13u);
+    }
+
     TableOnScreen on;
-    on.openOffline();
-    on.t.harness.advance(2);  // the hand is laid out
-    rounds::Rounds& round = *on.app().rounds;
-    round.startOrvantaRound(0, 0, 13, 10);
-    rounds::OrvantaRound& hand = *round.orvantaRound;
-    const auto cards = on.gsv().players[0]->playerDeck->cards;
-    ASSERT_EQ(cards.size(), 13u);
+    rounds::OrvantaRound* hand = nullptr;
+    std::vector<connection::CardView> cards;
+};
+
+TEST_F(LocalHand, TheCardsTheLocalPlayerMayPlayGlowWhileTheHandIsLiveLeadingOrFollowing) {
+    auto glows = [](const connection::CardView& card) {
+        return card->filters() == std::vector<platform::GlowFilter>{rounds::OrvantaRound::kPlayableGlow};
+    };
+    for (const auto& card : cards) EXPECT_TRUE(card->filters().empty()) << "a hand not yet live shows no glow";
+    // Leading: every card may be played.
+    on.gsv().trick_count = 0;
+    hand->activateCards();
+    for (const auto& card : cards) EXPECT_TRUE(glows(card));
+    hand->deActivateCards();
+    for (const auto& card : cards) EXPECT_TRUE(card->filters().empty()) << "the glow goes with the turn";
+    // Following the suit of the first card: only that suit glows; the others are dimmed.
+    on.gsv().trick_count = 1;
+    on.gsv().trick_suit = cards[0]->card().suit;
+    hand->activateCards();
+    for (const auto& card : cards) {
+        const bool follows = card->card().suit == on.gsv().trick_suit;
+        EXPECT_EQ(glows(card), follows);
+        EXPECT_EQ(card->alpha() < 1, !follows);
+    }
+    hand->deActivateCards();
+    for (const auto& card : cards) EXPECT_TRUE(card->filters().empty());
+}
+
+TEST_F(LocalHand, AForbiddenCardShowsGreyedOverAPlateOfItsOwnAndNotTheCardsBeneath) {
+    rounds::OrvantaRound& hand = *this->hand;
     // Another seat led the suit of the first card: every card of another suit is forbidden.
     on.gsv().trick_count = 1;
     on.gsv().trick_suit = cards[0]->card().suit;

@@ -1,7 +1,7 @@
 // Whose turn it is, as the table shows it: the seat to move has its light plainly on, at the light's strongest and
-// at its weakest moment, on each of the four panels, and the local hand shows which cards it may play while it is
-// the local player's to play from, leading or following. With ORVANTA_SHOTS_DIR set, each light is drawn there,
-// cropped to its seat's picture, at both moments.
+// at its weakest moment, on each of the four panels (the local hand's own look on its turn is in
+// TableSwitchesTest). With ORVANTA_SHOTS_DIR set, each light is drawn there, cropped to its seat's picture, at
+// both moments.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,11 +12,8 @@
 #include <string>
 
 #include "TableOnScreen.h"
-#include "cards/visual/PlayerDeck.h"
 #include "platform/display/Bitmap.h"
 #include "platform/sdl/ScreenCapture.h"
-#include "rounds/OrvantaRound.h"
-#include "rounds/Rounds.h"
 #include "support/OffscreenTarget.h"
 
 namespace {
@@ -116,39 +113,5 @@ TEST_P(TurnLight, TheSeatToMoveIsPlainlyLitAtTheLightsStrongestAndWeakestMoment)
 INSTANTIATE_TEST_SUITE_P(Table, TurnLight,
                          testing::Values(LightShape{1920, 1080, "1920x1080"}, LightShape{1000, 1000, "1000x1000"}),
                          [](const auto& info) { return std::string("S") + info.param.name; });
-
-TEST(YouMayPlay, TheCardsTheLocalPlayerMayPlayGlowWhileTheHandIsLiveLeadingOrFollowing) {
-    TableOnScreen on;
-    on.openOffline();
-    on.t.harness.advance(2);  // the hand is laid out
-    rounds::Rounds& round = *on.app().rounds;
-    round.startOrvantaRound(0, 0, 13, 10);
-    rounds::OrvantaRound& hand = *round.orvantaRound;
-    const auto cards = on.gsv().players[0]->playerDeck->cards;
-    ASSERT_EQ(cards.size(), 13u);
-    auto glows = [](const connection::CardView& card) {
-        return card->filters() == std::vector<platform::GlowFilter>{rounds::OrvantaRound::kPlayableGlow};
-    };
-    for (const auto& card : cards) EXPECT_TRUE(card->filters().empty()) << "a hand not yet live shows no glow";
-
-    // Leading: every card may be played.
-    on.gsv().trick_count = 0;
-    hand.activateCards();
-    for (const auto& card : cards) EXPECT_TRUE(glows(card));
-    hand.deActivateCards();
-    for (const auto& card : cards) EXPECT_TRUE(card->filters().empty()) << "the glow goes with the turn";
-
-    // Following the suit of the first card: only that suit glows; the others are dimmed.
-    on.gsv().trick_count = 1;
-    on.gsv().trick_suit = cards[0]->card().suit;
-    hand.activateCards();
-    for (const auto& card : cards) {
-        const bool follows = card->card().suit == on.gsv().trick_suit;
-        EXPECT_EQ(glows(card), follows);
-        EXPECT_EQ(card->alpha() < 1, !follows);
-    }
-    hand.deActivateCards();
-    for (const auto& card : cards) EXPECT_TRUE(card->filters().empty());
-}
 
 }  // namespace
