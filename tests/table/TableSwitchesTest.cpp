@@ -32,6 +32,7 @@
 #include "cards/visual/TableDeck.h"
 #include "cards/visual/VisualCard.h"
 #include "platform/display/PathLookup.h"
+#include "platform/display/TextField.h"
 #include "rounds/OrvantaRound.h"
 #include "rounds/Rounds.h"
 #include "support/OffscreenTarget.h"
@@ -306,6 +307,50 @@ TEST(PhasePanels, TheBidPanelShowsWithBothMarkersAndWithoutARoundOnlyHides) {
         EXPECT_TRUE(content.getChildByName(marker)->visible()) << marker;
     screen.activate_bid(false);
     EXPECT_FALSE(screen.panel_bid_mc->visible());
+}
+
+TEST(PhasePanels, TheSubmitButtonNamesTheStepThePanelIsOpenForInTheTablesLanguage) {
+    struct Step {
+        const char* state;
+        int bidWinner;
+        const char* english;
+        const char* arabic;
+    };
+    // The local player sits on chair 2, player number 3.
+    const Step steps[] = {{"bid", 0, "Bid", "اطلب"},
+                          {"call", 3, "Final bid", "ثبّت الطلب"},
+                          {"call", 1, "Call", "أعلن"},
+                          {"bid", 3, "Bid", "اطلب"}};
+    for (int lang : {1, 2}) {
+        TableOnScreen on;
+        on.t.store().setInt("lang", lang);
+        table::Table& screen = on.openOnline({}, 2);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.state) + " " + std::to_string(step.bidWinner) + " lang " +
+                         std::to_string(lang));
+            on.gsv().current_state = step.state;
+            on.gsv().BidWinner = step.bidWinner;
+            screen.activate_bid(true);
+            const auto* label =
+                dynamic_cast<const platform::TextField*>(screen.bidPanelContent()->find("btn_call.label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), lang == 2 ? step.arabic : step.english);
+            screen.activate_bid(false);
+        }
+    }
+}
+
+TEST(PhasePanels, TheBidPanelHoldsItsControlsOnItsPlateAndNothingElse) {
+    TableOnScreen on;
+    table::Table& screen = on.openOffline();
+    std::vector<std::string> expected{"bg", "btn_call", "btn_pass", "selection_number", "selection_suit"};
+    for (int n = 0; n <= 13; ++n) expected.push_back("btn" + std::to_string(n));
+    for (int suit = 0; suit <= 4; ++suit) expected.push_back("type" + std::to_string(suit));
+    std::vector<std::string> found;
+    for (const auto& child : screen.bidPanelContent()->children()) found.push_back(child->name());
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected) << "no plate stands empty on the panel";
 }
 
 TEST(PhasePanels, EachMarkerRingsTheButtonItMarksAndTakesNoPress) {
