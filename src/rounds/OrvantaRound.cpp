@@ -45,7 +45,10 @@ void OrvantaRound::activateCards() {
         cardTaps_ += card->on(platform::events::click, [this, weak](platform::Event&) {
             if (auto c = weak.lock()) tapped(c);
         });
-        if (!checkRoles(card)) dim(card);
+        if (checkRoles(card))
+            card->setFilters({kPlayableGlow});
+        else
+            dim(card);
     }
     if (!gsv.IsOffline) host_.countdown().StartTimer();
 }
@@ -109,6 +112,7 @@ void OrvantaRound::deActivateCards() {
         if (!card) continue;
         card->setButtonMode(false);
         card->setAlpha(1);
+        card->setFilters({});
     }
 }
 

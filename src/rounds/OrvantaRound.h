@@ -24,6 +24,9 @@ public:
     // does not reach: the dimmed card shows greyed, and the cards it overlaps in the hand do not show through it.
     static constexpr double kForbiddenAlpha = 0.3;
     static constexpr platform::Rgb kForbiddenPlateColor = 0x8C8C8C;
+    // While the hand is the local player's to play from, leading or following, each card it may play glows gold.
+    static constexpr platform::GlowFilter kPlayableGlow{
+        .color = 0xE8B923, .alpha = 0.95, .blurX = 18, .blurY = 18, .strength = 3};
 
     // Shows the over/under button (the four final calls added, minus 13) and, offline, redraws the Dash badges.
     // `host` must outlive this object.

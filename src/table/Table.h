@@ -38,13 +38,13 @@
 #include "rounds/BadgeDrawings.h"
 #include "rounds/RoundHost.h"
 #include "shell/Interface.h"
+#include "shell/VScrollController.h"
 #include "social/TableSocial.h"
+#include "table/ScoreRowValues.h"
 #include "table/SeatPanel.h"
 #include "table/TableClips.h"
 #include "table/TableLayout.h"
-#include "table/ScoreRowValues.h"
 #include "table/TableOverlays.h"
-#include "shell/VScrollController.h"
 
 namespace badges {
 class Avoid;
@@ -153,6 +153,9 @@ public:
     // unbinds it. The bid panel likewise; hiding it takes the round's bid controller's tap actions off.
     void activate_dash_call(bool show);
     void activate_bid(bool show);
+    // The step the bid panel is open for: the auction, the bid winner's final bid, or another seat's call.
+    enum class BidStep { Bid, FinalBid, Call };
+    BidStep bidStep() const;
     // Switches one-touch card play, a raised card dropped back into the hand first; the own panel's speed button
     // shows the state (alpha 1 on, 0.5 off).
     void enableOneTouchPlay();
@@ -323,6 +326,7 @@ private:
     double sheetPressY_ = 0;
     bool sheetPressCaughtRows_ = false;
     void placeSettingsLabels();
+    void showBidStep(platform::Container& content);
     void hideChatNotify();
     void leaveTable();
     // A leave of this table has begun.

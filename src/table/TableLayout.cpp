@@ -1,6 +1,7 @@
 #include "table/TableLayout.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace table {
 
@@ -25,26 +26,30 @@ Box below(const Box& above, Size size) {
     return {above.x, above.y + above.height + 4, size.width, size.height};
 }
 
+// Past 16:9 the sizes are those of a 16:9 screen of the same height: the columns at either edge keep their places
+// and the extra width goes to the play area between them, with the hand strip centred under it.
 Placeholders landscapePlaceholders(double w, double h) {
+    const double base = std::min(w, kWidestShape * h);
+    const double extra = w - base;
     Placeholders p;
     Box& cards = p.pr_cards_mc;
-    cards.width = 0.75 * w;
+    cards.width = 0.75 * base;
     cards.height = cards.width * kHandStripHeight / kHandStripWidth;
-    cards.x = 0;
+    cards.x = extra / 2;
     cards.y = h - 22 - cards.height / 2;
 
     Box& banner = p.pr_ad_mc;
-    banner.width = 0.17 * w;
+    banner.width = 0.17 * base;
     banner.height = banner.width * kBannerHeight / kBannerWidth;
 
     Box& play = p.pr_play_area_mc;
-    play.width = cards.width - banner.width - 6;
+    play.width = 0.75 * base - banner.width - 6 + extra;
     play.height = h - cards.height / 2 - 94;
     play.x = banner.width + 6;
     play.y = 60;
 
     Box& own = p.pr_player1_mc;
-    own.width = 0.24 * w;
+    own.width = 0.24 * base;
     own.height = own.width * kOwnSeatHeight / kOwnSeatWidthLandscape;
     own.x = w - own.width - 6;
     own.y = h - own.height - 16;
@@ -72,7 +77,13 @@ Placeholders landscapePlaceholders(double w, double h) {
     return p;
 }
 
+// Taller than 9:16 the sizes are those of a 9:16 screen of the same width, and the extra height goes to the play
+// area. Squatter than 9:16 the height binds, and the seats grow a little towards the square, where there is width to
+// spare, so that what they show stays readable.
 Placeholders portraitPlaceholders(double w, double h) {
+    const double base = std::min(h, w / kTallestShape);
+    const double seatGrowth =
+        1 + kSquareSeatGrowth * std::clamp((w / h - kTallestShape) / (1 - kTallestShape), 0.0, 1.0);
     Placeholders p;
     Box& cards = p.pr_cards_mc;
     cards.width = w - 12;
@@ -81,13 +92,13 @@ Placeholders portraitPlaceholders(double w, double h) {
     cards.y = h - 12 - cards.height / 2;
 
     Box& banner = p.pr_ad_mc;
-    banner.width = 0.17 * h;
+    banner.width = 0.17 * base;
     banner.height = banner.width * kBannerHeight / kBannerWidth;
     banner.x = w - banner.width - 9;
     banner.y = 0;
 
     Box& own = p.pr_player1_mc;
-    own.width = 0.24 * h;
+    own.width = 0.24 * base * seatGrowth;
     own.height = own.width * kOwnSeatHeight / kOwnSeatWidthPortrait;
     own.x = w - own.width - 20;
     own.y = cards.y - own.height - 9;
@@ -134,6 +145,24 @@ PhaseFit phaseFit(const Box& play, double s, double contentWidth, double content
     return fit;
 }
 
+// The largest area of the play area clear of the seats above it (`above`) and below it (`below`): either the
+// play area's whole width, or its part left of `left`, whichever holds the bid panel larger.
+Box freeBand(const Box& play, std::initializer_list<Box> above, std::initializer_list<Box> below, double left) {
+    auto band = [&](double right) {
+        auto across = [&](const Box& seat) { return seat.x < right && seat.x + seat.width > play.x; };
+        double top = play.y, bottom = play.y + play.height;
+        for (const Box& seat : above)
+            if (across(seat)) top = std::max(top, seat.y + seat.height);
+        for (const Box& seat : below)
+            if (across(seat)) bottom = std::min(bottom, seat.y);
+        return Box{play.x, top, right - play.x, std::max(0.0, bottom - top)};
+    };
+    auto fit = [](const Box& b) { return std::min(b.width / kBidContentWidth, b.height / kBidContentHeight); };
+    const Box whole = band(play.x + play.width);
+    const Box beside = band(std::min(left, play.x + play.width));
+    return fit(beside) > fit(whole) ? beside : whole;
+}
+
 }  // namespace
 
 Placeholders placeholdersFor(double width, double height) {
@@ -166,25 +195,42 @@ TableLayout layoutFor(double w, double h, double s, const ArtSizes& art, LayoutS
     l.panel1 = p2;
     l.panel2 = landscape ? p3 : Box{p3.x + 20 * s, p3.y, p3.width, p3.height};
     l.panel3 = landscape ? p4 : Box{p4.x + 10 * s, p4.y, p4.width, p4.height};
+    // The hand strip runs on under the left seat's corner: a card raised for play stays clear of its panel.
+    const double raisedTop = cards.y - kRaisedCardRise * l.container_cards.scale;
+    l.panel3.y = std::min(l.panel3.y, raisedTop - l.panel3.height - 4);
 
     l.play_area_mc = {play.x, play.y, s};
     l.playAreaDecor = {play.width / s, play.height / s};
-    const double layerScale = landscape ? kCardsLayerScaleLandscape : kCardsLayerScalePortrait;
-    // The layer's centre falls on the play area's centre, in the frame's units.
-    l.play_area_mc_cards = {play.width / (2 * s) - kCardsLayerWidth * layerScale / 2,
-                            play.height / (2 * s) - kCardsLayerHeight * layerScale / 2, layerScale};
+    // Where the trick and the phase panels go: the play area wherever the design's ratios hold. Past 16:9 the
+    // phase panels keep their 16:9 width, centred; in a portrait squatter than 9:16 the play area runs under the
+    // own panel and the right seat, so both fit the band between the top seats and the bottom ones.
+    Box phaseArea = play;
+    const bool squatPortrait = !landscape && w / h > kTallestShape + 1e-9;
+    if (landscape && w > kWidestShape * h) {
+        phaseArea.width = std::min(play.width, 0.75 * kWidestShape * h - banner.width - 6);
+        phaseArea.x = play.x + (play.width - phaseArea.width) / 2;
+    } else if (squatPortrait) {
+        phaseArea = freeBand(play, {l.panel1, l.panel2}, {l.panel0, l.panel3}, l.panel0.x - 6);
+    }
+    const Box& trickArea = squatPortrait ? phaseArea : play;
+    const double layerScale = std::min(landscape ? kCardsLayerScaleLandscape : kCardsLayerScalePortrait,
+                                       trickArea.height / (kCardsLayerHeight * s));
+    // The layer's centre falls on the centre of its area, in the frame's units.
+    l.play_area_mc_cards = {(trickArea.x - play.x + trickArea.width / 2) / s - kCardsLayerWidth * layerScale / 2,
+                            (trickArea.y - play.y + trickArea.height / 2) / s - kCardsLayerHeight * layerScale / 2,
+                            layerScale};
     l.LastTrickContainer = l.play_area_mc_cards;
     l.LastTrickContainerBlackScreen = play;
 
-    const PhaseFit dash = phaseFit(play, s, kDashContentWidth, kDashContentHeight);
+    const PhaseFit dash = phaseFit(phaseArea, s, kDashContentWidth, kDashContentHeight);
     l.dashPanelBox = dash.box;
     l.dashContentScale = dash.contentScale;
-    l.panel_dash_call_mc = centredOn(play, dash.size, s);
-    const PhaseFit bid = phaseFit(play, s, kBidContentWidth, kBidContentHeight);
+    l.panel_dash_call_mc = centredOn(phaseArea, dash.size, s);
+    const PhaseFit bid = phaseFit(phaseArea, s, kBidContentWidth, kBidContentHeight);
     l.bidPanelBox = bid.box;
     l.bidContentScale = bid.contentScale;
-    l.panel_bid_mc = centredOn(play, bid.size, s);
-    if (landscape) l.panel_bid_mc.x = play.x;
+    l.panel_bid_mc = centredOn(phaseArea, bid.size, s);
+    if (landscape) l.panel_bid_mc.x = phaseArea.x;
 
     l.container_nudges = landscape ? ScaledPlace{play.x, play.y + 150 * s, s} : ScaledPlace{play.x, play.y + 50 * s, s};
     l.nudgesMask =

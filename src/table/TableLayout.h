@@ -83,6 +83,13 @@ inline constexpr double kShareIconWidth = 41.1;
 inline constexpr double kShareIconHeight = 52.9;
 inline constexpr double kShareIconFill = 0.6;
 inline constexpr double kOverUnderWidth = 165;
+// The shapes the design's ratios hold for: up to 16:9 in landscape, down to 9:16 in portrait (width over height).
+inline constexpr double kWidestShape = 16.0 / 9;
+inline constexpr double kTallestShape = 9.0 / 16;
+// How much larger the seats are at a square screen than the portrait ratios make them.
+inline constexpr double kSquareSeatGrowth = 0.175;
+// How far a raised card of the hand stands above the row, in the hand's units.
+inline constexpr double kRaisedCardRise = 30;
 }  // namespace design
 
 // [SECTION] Placeholders

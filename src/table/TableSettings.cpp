@@ -18,8 +18,11 @@
 #include <array>
 #include <string>
 
+#include "connection/Seats.h"
 #include "platform/core/Trace.h"
+#include "platform/display/TextField.h"
 #include "platform/gsv/GsvClient.h"
+#include "platform/library/LanguageFrames.h"
 #include "rounds/Rounds.h"
 #include "shell/PictureHolder.h"
 #include "shell/orvanta_web9.h"
@@ -253,11 +256,35 @@ void Table::activate_bid(bool show) {
         if (auto* content = panel_bid_mc->content()) {
             for (std::string_view marker : {"selection_number", "selection_suit"})
                 if (auto m = content->getChildByName(marker)) m->setVisible(true);
+            showBidStep(*content);
         }
         return;
     }
     panel_bid_mc->setVisible(false);
     if (rounds::Rounds* round = currentRounds(); round && round->bidRound) round->bidRound->clearPanelActions();
+}
+
+Table::BidStep Table::bidStep() const {
+    const connection::Start_gsv& gsv = *app().gsv_class;
+    if (gsv.current_state != "call") return BidStep::Bid;
+    return connection::seesTable(gsv.myChair) && gsv.BidWinner == gsv.myChair % 4 + 1 ? BidStep::FinalBid
+                                                                                      : BidStep::Call;
+}
+
+void Table::showBidStep(platform::Container& content) {
+    // The panel serves three steps; its submit button names the one it is open for, in the table's language.
+    struct StepLabels {
+        const char* english;
+        const char* arabic;
+    };
+    static constexpr std::array<StepLabels, 3> kLabels{{{"Bid", "اطلب"}, {"Final bid", "ثبّت الطلب"}, {"Call", "أعلن"}}};
+    const StepLabels& labels = kLabels[static_cast<std::size_t>(bidStep())];
+    auto* call = dynamic_cast<platform::Container*>(content.getChildByName("btn_call").get());
+    if (!call) return;
+    for (const auto& child : call->children()) {
+        auto* label = dynamic_cast<platform::TextField*>(child.get());
+        if (label && label->name() == "label") label->setText(language() == 2 ? labels.arabic : labels.english);
+    }
 }
 
 // [SECTION] One-touch play and the smiley picker
@@ -305,6 +332,10 @@ void Table::langFlip(int langID) {
     for (std::string_view name : {"shareBtn", "closeBtn"})
         showLanguageFrame(_ScoreSheet->getChildByName(name).get(), langID);
     for (std::string_view name : {"score", "back"}) showLanguageFrame(BolaEndMc->getChildByName(name).get(), langID);
+    // The banner's own art (its logo's subtitle) until a picture covers it.
+    if (container_ad)
+        platform::showLanguageFrames(*container_ad,
+                                     langID == 2 ? platform::Language::Arabic : platform::Language::English);
 }
 
 // [SECTION] Design sizes

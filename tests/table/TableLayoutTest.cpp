@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -137,15 +138,20 @@ bool overlap(const Box& a, const Box& b) {
            b.y + kTouch < a.y + a.height;
 }
 
+// The own panel's plate within its box (see table.json): the box's margins are clear art.
+Box ownPlate(const Box& panel0) {
+    return {panel0.x, panel0.y + panel0.height * 10 / 471, panel0.width, panel0.height * 436 / 471};
+}
+
 TEST_P(LayoutAtSizeTest, SeatsButtonsAndBannerNeitherOverlapNorLeaveTheScreen) {
     const auto& size = GetParam();
     const TableLayout l = layout();
     const std::vector<std::pair<std::string, Box>> items{
-        {"panel0", l.panel0},      {"panel1", l.panel1},
-        {"panel2", l.panel2},      {"panel3", l.panel3},
-        {"banner", l.pr.pr_ad_mc}, {"settings", l.btn_settings_mc},
-        {"score", l.btn_score_mc}, {"help", l.btn_help_mc},
-        {"chat", l.btn_Chat},      {"last trick", l.btn_last_trick_mc},
+        {"panel0", ownPlate(l.panel0)}, {"panel1", l.panel1},
+        {"panel2", l.panel2},           {"panel3", l.panel3},
+        {"banner", l.pr.pr_ad_mc},      {"settings", l.btn_settings_mc},
+        {"score", l.btn_score_mc},      {"help", l.btn_help_mc},
+        {"chat", l.btn_Chat},           {"last trick", l.btn_last_trick_mc},
         {"share", l.btn_share_mc},
     };
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -154,22 +160,17 @@ TEST_P(LayoutAtSizeTest, SeatsButtonsAndBannerNeitherOverlapNorLeaveTheScreen) {
         EXPECT_GE(box.y, 0) << name;
         EXPECT_LE(box.x + box.width, size.w) << name;
         EXPECT_LE(box.y + box.height, size.h) << name;
-        // Panel 0's box reaches up to panel 1's by a pixel at 16:9 (its plate starts lower, see table.json);
-        // that pair is checked below.
-        for (std::size_t j = i + 1; j < items.size(); ++j) {
-            if (i == 0 && j == 1) continue;
+        for (std::size_t j = i + 1; j < items.size(); ++j)
             EXPECT_FALSE(overlap(box, items[j].second)) << name << " and " << items[j].first;
-        }
     }
-    const double shared = l.panel1.y + l.panel1.height - l.panel0.y;
-    EXPECT_LT(shared, 0.01 * l.panel0.height) << "panel 0 may touch panel 1, never cover it";
 }
 
 TEST_P(LayoutAtSizeTest, TheHandStripRunsAlongTheBottomWithAboutHalfOfItBelowTheEdge) {
     const auto& size = GetParam();
     const TableLayout l = layout();
     const Box& cards = l.pr.pr_cards_mc;
-    EXPECT_EQ(cards.x, 0);
+    // Past 16:9 the strip keeps its 16:9 size, centred under the wider play area.
+    EXPECT_NEAR(cards.x, (size.w - std::min(size.w, 16.0 / 9 * size.h)) / 2 * (size.w > size.h), 1e-9);
     EXPECT_LT(cards.y, size.h);
     const double below = cards.y + cards.height - size.h;
     EXPECT_GT(below, 0.35 * cards.height);
@@ -177,34 +178,45 @@ TEST_P(LayoutAtSizeTest, TheHandStripRunsAlongTheBottomWithAboutHalfOfItBelowThe
     EXPECT_NEAR(l.container_cards.scale * 1005, cards.width, 1e-9) << "the hand's row spans the strip";
     EXPECT_NEAR(cards.height / cards.width, 357.0 / 1005, 1e-12);
     // The own panel stands above the strip's visible part, the seats' rectangles keep their share of the own one.
-    EXPECT_LE(l.panel0.y + l.panel0.height, size.h);
+    EXPECT_LE(ownPlate(l.panel0).y + ownPlate(l.panel0).height, size.h);
     for (const Box* seat : {&l.pr.pr_player2_mc, &l.pr.pr_player3_mc, &l.pr.pr_player4_mc}) {
         EXPECT_NEAR(seat->width, 0.65 * l.pr.pr_player1_mc.width, 1e-9);
         EXPECT_NEAR(seat->height, 0.65 * l.pr.pr_player1_mc.height, 1e-9);
     }
 }
 
-TEST_P(LayoutAtSizeTest, TheCardLayersAndThePhasePanelsAreCentredOnThePlayArea) {
+TEST_P(LayoutAtSizeTest, TheCardLayersAndThePhasePanelsAreCentredOnThePlayAreaAndClearOfTheSeats) {
+    const auto& size = GetParam();
     const TableLayout l = layout();
     const Box& play = l.pr.pr_play_area_mc;
     const double s = l.play_area_mc.scale;
-    // The cards layer's centre, in the screen's units.
     const auto& layer = l.play_area_mc_cards;
-    EXPECT_NEAR(play.x + s * (layer.x + 750 * layer.scale), play.x + play.width / 2, 1e-9);
-    EXPECT_NEAR(play.y + s * (layer.y + 325 * layer.scale), play.y + play.height / 2, 1e-9);
     EXPECT_EQ(l.LastTrickContainer.x, layer.x);
     EXPECT_EQ(l.LastTrickContainer.scale, layer.scale);
-    // The Dash panel fits inside the play area with its margin and is centred on it.
     const double dashWidth = 900.4 * l.dashContentScale * s;
     const double dashHeight = 241.3 * l.dashContentScale * s;
+    const double bidWidth = 884.6 * l.bidContentScale * s;
+    const double bidHeight = 287.8 * l.bidContentScale * s;
+    const Box dash{l.panel_dash_call_mc.x, l.panel_dash_call_mc.y, dashWidth, dashHeight};
+    const Box bid{l.panel_bid_mc.x, l.panel_bid_mc.y, bidWidth, bidHeight};
+    // Wherever the shape is, the phase panels fit the play area with their margin and leave every seat clear.
     EXPECT_LE(dashWidth * 1.1, play.width + 1e-9);
     EXPECT_LE(dashHeight * 1.1, play.height + 1e-9);
-    EXPECT_NEAR(l.panel_dash_call_mc.x + dashWidth / 2, play.x + play.width / 2, 1e-9);
-    EXPECT_NEAR(l.panel_dash_call_mc.y + dashHeight / 2, play.y + play.height / 2, 1e-9);
-    const double bidHeight = 287.8 * l.bidContentScale * s;
-    EXPECT_NEAR(l.panel_bid_mc.y + bidHeight / 2, play.y + play.height / 2, 1e-9);
+    for (const Box& seat : {ownPlate(l.panel0), l.panel1, l.panel2, l.panel3}) {
+        EXPECT_FALSE(overlap(dash, seat));
+        EXPECT_FALSE(overlap(bid, seat));
+    }
+    const bool designShape = size.w > size.h ? size.w <= 16.0 / 9 * size.h + 1e-9 : size.w <= 9.0 / 16 * size.h + 1e-9;
+    if (!designShape) return;
+    // Within the design's ratios: the cards layer's centre, in the screen's units, and the Dash panel's are the play
+    // area's; so is the bid panel's height, and in landscape it starts at the play area's left.
+    EXPECT_NEAR(play.x + s * (layer.x + 750 * layer.scale), play.x + play.width / 2, 1e-9);
+    EXPECT_NEAR(play.y + s * (layer.y + 325 * layer.scale), play.y + play.height / 2, 1e-9);
+    EXPECT_NEAR(dash.x + dashWidth / 2, play.x + play.width / 2, 1e-9);
+    EXPECT_NEAR(dash.y + dashHeight / 2, play.y + play.height / 2, 1e-9);
+    EXPECT_NEAR(bid.y + bidHeight / 2, play.y + play.height / 2, 1e-9);
     if (l.orientation == Orientation::Landscape) {
-        EXPECT_EQ(l.panel_bid_mc.x, play.x);
+        EXPECT_EQ(bid.x, play.x);
     }
 }
 
@@ -221,8 +233,9 @@ TEST_P(LayoutAtSizeTest, TheSettingsMenuCoversTheFourButtons) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LayoutAtSizeTest,
                          testing::Values(ScreenSize{960, 540, "Phone16x9"}, ScreenSize{1024, 768, "Tablet4x3"},
-                                         ScreenSize{540, 960, "PhonePortrait"},
-                                         ScreenSize{768, 1024, "TabletPortrait"}),
+                                         ScreenSize{540, 960, "PhonePortrait"}, ScreenSize{768, 1024, "TabletPortrait"},
+                                         ScreenSize{2400, 1080, "Phone20x9"}, ScreenSize{1080, 2400, "Phone9x20"},
+                                         ScreenSize{1000, 1000, "Square"}, ScreenSize{1280, 720, "Laptop16x9"}),
                          [](const auto& info) { return info.param.name; });
 
 // [SECTION] States the layout keeps

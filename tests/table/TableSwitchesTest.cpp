@@ -32,6 +32,7 @@
 #include "cards/visual/TableDeck.h"
 #include "cards/visual/VisualCard.h"
 #include "platform/display/PathLookup.h"
+#include "platform/display/TextField.h"
 #include "rounds/OrvantaRound.h"
 #include "rounds/Rounds.h"
 #include "support/OffscreenTarget.h"
@@ -308,6 +309,50 @@ TEST(PhasePanels, TheBidPanelShowsWithBothMarkersAndWithoutARoundOnlyHides) {
     EXPECT_FALSE(screen.panel_bid_mc->visible());
 }
 
+TEST(PhasePanels, TheSubmitButtonNamesTheStepThePanelIsOpenForInTheTablesLanguage) {
+    struct Step {
+        const char* state;
+        int bidWinner;
+        const char* english;
+        const char* arabic;
+    };
+    // The local player sits on chair 2, player number 3.
+    const Step steps[] = {{"bid", 0, "Bid", "اطلب"},
+                          {"call", 3, "Final bid", "ثبّت الطلب"},
+                          {"call", 1, "Call", "أعلن"},
+                          {"bid", 3, "Bid", "اطلب"}};
+    for (int lang : {1, 2}) {
+        TableOnScreen on;
+        on.t.store().setInt("lang", lang);
+        table::Table& screen = on.openOnline({}, 2);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.state) + " " + std::to_string(step.bidWinner) + " lang " +
+                         std::to_string(lang));
+            on.gsv().current_state = step.state;
+            on.gsv().BidWinner = step.bidWinner;
+            screen.activate_bid(true);
+            const auto* label =
+                dynamic_cast<const platform::TextField*>(screen.bidPanelContent()->find("btn_call.label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), lang == 2 ? step.arabic : step.english);
+            screen.activate_bid(false);
+        }
+    }
+}
+
+TEST(PhasePanels, TheBidPanelHoldsItsControlsOnItsPlateAndNothingElse) {
+    TableOnScreen on;
+    table::Table& screen = on.openOffline();
+    std::vector<std::string> expected{"bg", "btn_call", "btn_pass", "selection_number", "selection_suit"};
+    for (int n = 0; n <= 13; ++n) expected.push_back("btn" + std::to_string(n));
+    for (int suit = 0; suit <= 4; ++suit) expected.push_back("type" + std::to_string(suit));
+    std::vector<std::string> found;
+    for (const auto& child : screen.bidPanelContent()->children()) found.push_back(child->name());
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected) << "no plate stands empty on the panel";
+}
+
 TEST(PhasePanels, EachMarkerRingsTheButtonItMarksAndTakesNoPress) {
     TableOnScreen on;
     table::Table& screen = on.openOffline();
@@ -372,15 +417,50 @@ TEST(OneTouch, SwitchingLowersARaisedCardAndThenOneTapPlays) {
     EXPECT_EQ(std::count(left.begin(), left.end(), cards[7]), 0) << "with one-touch play one tap plays the card";
 }
 
-TEST(DimmedCards, AForbiddenCardShowsGreyedOverAPlateOfItsOwnAndNotTheCardsBeneath) {
+// The offline table's first round in trick play, its local hand laid out and not yet live.
+class LocalHand : public testing::Test {
+protected:
+    void SetUp() override {
+        on.openOffline();
+        on.t.harness.advance(2);  // the hand is laid out
+        rounds::Rounds& round = *on.app().rounds;
+        round.startOrvantaRound(0, 0, 13, 10);
+        hand = round.orvantaRound.get();
+        cards = on.gsv().players[0]->playerDeck->cards;
+        ASSERT_EQ(cards.size(), 13u);
+    }
+
     TableOnScreen on;
-    on.openOffline();
-    on.t.harness.advance(2);  // the hand is laid out
-    rounds::Rounds& round = *on.app().rounds;
-    round.startOrvantaRound(0, 0, 13, 10);
-    rounds::OrvantaRound& hand = *round.orvantaRound;
-    const auto cards = on.gsv().players[0]->playerDeck->cards;
-    ASSERT_EQ(cards.size(), 13u);
+    rounds::OrvantaRound* hand = nullptr;
+    std::vector<connection::CardView> cards;
+};
+
+TEST_F(LocalHand, TheCardsTheLocalPlayerMayPlayGlowWhileTheHandIsLiveLeadingOrFollowing) {
+    auto glows = [](const connection::CardView& card) {
+        return card->filters() == std::vector<platform::GlowFilter>{rounds::OrvantaRound::kPlayableGlow};
+    };
+    for (const auto& card : cards) EXPECT_TRUE(card->filters().empty()) << "a hand not yet live shows no glow";
+    // Leading: every card may be played.
+    on.gsv().trick_count = 0;
+    hand->activateCards();
+    for (const auto& card : cards) EXPECT_TRUE(glows(card));
+    hand->deActivateCards();
+    for (const auto& card : cards) EXPECT_TRUE(card->filters().empty()) << "the glow goes with the turn";
+    // Following the suit of the first card: only that suit glows; the others are dimmed.
+    on.gsv().trick_count = 1;
+    on.gsv().trick_suit = cards[0]->card().suit;
+    hand->activateCards();
+    for (const auto& card : cards) {
+        const bool follows = card->card().suit == on.gsv().trick_suit;
+        EXPECT_EQ(glows(card), follows);
+        EXPECT_EQ(card->alpha() < 1, !follows);
+    }
+    hand->deActivateCards();
+    for (const auto& card : cards) EXPECT_TRUE(card->filters().empty());
+}
+
+TEST_F(LocalHand, AForbiddenCardShowsGreyedOverAPlateOfItsOwnAndNotTheCardsBeneath) {
+    rounds::OrvantaRound& hand = *this->hand;
     // Another seat led the suit of the first card: every card of another suit is forbidden.
     on.gsv().trick_count = 1;
     on.gsv().trick_suit = cards[0]->card().suit;

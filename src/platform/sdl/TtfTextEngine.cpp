@@ -76,13 +76,50 @@ TtfTextEngine::Line TtfTextEngine::layout(const std::vector<TextRun>& runs, Para
     const BidiLine order = orderLine(text, groups, direction);
     line.rightToLeft = order.rightToLeft;
 
-    // Metrics of the faces in use; an empty line keeps the height of its first run's face.
-    auto useMetrics = [&](TTF_Font* f) {
+    // Metrics of the faces in use; an empty line keeps the height of its first run's face. The Arabic faces keep
+    // room for stacked marks far above and below their letters, which would set a line of them low in any box: a
+    // piece in an Arabic face takes the Latin face's height at its size (more if its glyphs need it) with its own
+    // glyphs' ink in the middle, so that it is centred by its own ascent and descent.
+    int descent = 0;
+    auto useMetrics = [&](FontFace face, int size, std::u32string_view glyphs) {
+        TTF_Font* f = fonts_.font(face, size);
         if (!f) return;
-        line.ascent = std::max(line.ascent, TTF_FontAscent(f));
-        line.height = std::max(line.height, TTF_FontHeight(f));
+        int ascent = TTF_FontAscent(f), below = TTF_FontHeight(f) - ascent;
+        const bool arabic = face == FontFace::Arabic || face == FontFace::ArabicBold;
+        const FontFace latinFace = face == FontFace::ArabicBold ? FontFace::LatinBold : FontFace::Latin;
+        if (TTF_Font* latin = arabic ? fonts_.font(latinFace, size) : nullptr) {
+            ascent = TTF_FontAscent(latin);
+            below = TTF_FontHeight(latin) - ascent;
+            // The shaped glyphs' own reach above and below the baseline, from the piece as it is drawn.
+            int inkTop = 0, inkBottom = 0;
+            bool inked = false;
+            const std::string utf8 = utf8::encode(glyphs);
+            SDL_Surface* ink =
+                utf8.empty() ? nullptr : TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{0, 0, 0, 255});
+            if (ink && ink->format->format == SDL_PIXELFORMAT_ARGB8888) {
+                SDL_LockSurface(ink);
+                const int fontAscent = TTF_FontAscent(f);
+                for (int y = 0; y < ink->h; ++y) {
+                    const auto* row = reinterpret_cast<const std::uint32_t*>(
+                        static_cast<const std::uint8_t*>(ink->pixels) + y * ink->pitch);
+                    if (!std::any_of(row, row + ink->w, [](std::uint32_t p) { return (p >> 24) > 0x40; })) continue;
+                    if (!inked) inkTop = fontAscent - y;
+                    inkBottom = fontAscent - y - 1;
+                    inked = true;
+                }
+                SDL_UnlockSurface(ink);
+            }
+            if (ink) SDL_FreeSurface(ink);
+            if (inked) {
+                const int height = std::max(ascent + below, inkTop - inkBottom);
+                ascent = inkTop + (height - (inkTop - inkBottom)) / 2;
+                below = height - ascent;
+            }
+        }
+        line.ascent = std::max(line.ascent, ascent);
+        descent = std::max(descent, below);
+        line.height = std::max(line.height, line.ascent + descent);
     };
-    if (!runs.empty()) useMetrics(fonts_.font(fonts_.chain(runs[0].format)[0], pixelSize(runs[0].format, scale)));
 
     int x = 0;
     for (const BidiSegment& seg : order.segments) {
@@ -98,8 +135,9 @@ TtfTextEngine::Line TtfTextEngine::layout(const std::vector<TextRun>& runs, Para
         else if (faceOf[seg.start] == FontFace::Symbols)
             piece.script = "Zyyy";
         if (!piece.font) continue;
-        useMetrics(piece.font);
+        // Shaped as drawn: its direction and script are set before its ink is measured.
         prepare(piece);
+        useMetrics(faceOf[seg.start], pixelSize(run.format, scale), part);
         int w = 0, h = 0;
         if (TTF_SizeUTF8(piece.font, piece.utf8.c_str(), &w, &h) != 0) {
             debugTrace("text", std::string("cannot measure text: ") + TTF_GetError());
@@ -112,6 +150,10 @@ TtfTextEngine::Line TtfTextEngine::layout(const std::vector<TextRun>& runs, Para
         line.pieces.push_back(std::move(piece));
     }
     line.width = x;
+    if (line.pieces.empty() && !runs.empty()) {
+        const TextFormat& first = runs[0].format;
+        useMetrics(fonts_.chain(first)[0], pixelSize(first, scale), {});
+    }
     if (line.height == 0) {
         // No font at all: keep the estimate's proportions so that layout still works.
         line.height = static_cast<int>(std::lround((runs.empty() ? 24 : runs[0].format.size) * scale * 1.2));

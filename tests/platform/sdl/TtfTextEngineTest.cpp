@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/Raster.h"
 
 namespace {
 
@@ -96,6 +97,42 @@ TEST_F(TtfTextEngineTest, MissingFontFilesLeaveAnEstimateAndNoCrash) {
     const TextSize s = bare.measure("Play", f, false);
     EXPECT_EQ(s.width, 0);
     EXPECT_GT(s.height, 0);
+}
+
+// How far below the line's top the middle of its ink lies, the line drawn at the top of a canvas as a button's
+// label is drawn at the top of its box.
+double inkMiddleBelowLineTop(TtfTextEngine& engine, const std::string& text, const TextFormat& f) {
+    const auto line = engine.layout({TextRun{text, f}}, ParagraphDirection::Auto, 1.0);
+    Canvas canvas(4 * line.width + 8, 3 * line.height);
+    engine.draw(line, canvas, 4, line.ascent);
+    int top = canvas.height(), bottom = -1;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if ((canvas.row(y)[x] >> 24) > 0x80) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return (top + bottom + 1) / 2.0;
+}
+
+TEST_F(TtfTextEngineTest, AnArabicLineSitsInTheMiddleOfItsHeightAsALatinLineDoes) {
+    if (fonts.fileOf(FontFace::ArabicBold).empty()) GTEST_SKIP() << "no Arabic font installed";
+    // The labels of the yes and no, bid and pass buttons, in the faces and size they are drawn in.
+    TextFormat latin;
+    latin.size = 44;
+    latin.bold = true;
+    TextFormat arabic = latin;
+    arabic.font = "01_arabic";
+    const double yes = inkMiddleBelowLineTop(engine, "Yes", latin);
+    for (const char* label : {"نعم", "لا", "باس", "اطلب"}) {
+        SCOPED_TRACE(label);
+        const double offset = inkMiddleBelowLineTop(engine, label, arabic);
+        EXPECT_NEAR(offset, yes, 0.1 * latin.size) << "an Arabic label is as high in its line as a Latin one";
+    }
+    // The line stays tall enough for the letters that reach furthest down and up.
+    const auto line = engine.layout({TextRun{"نعم", arabic}}, ParagraphDirection::Auto, 1.0);
+    const auto latinLine = engine.layout({TextRun{"Yes", latin}}, ParagraphDirection::Auto, 1.0);
+    EXPECT_GE(line.height, latinLine.height);
 }
 
 }  // namespace
