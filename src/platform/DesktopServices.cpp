@@ -60,7 +60,7 @@ std::unique_ptr<Services> makeDesktopServices(Loop& loop, Stage& stage, DesktopS
         loop, options.storeFolder.empty() ? FileStorage::defaultFolder() : options.storeFolder);
     p.documents = std::make_unique<Documents>(settings.documentsFolder.empty() ? Documents::defaultFolder()
                                                                                : settings.documentsFolder);
-    p.http = std::make_unique<CurlHttpClient>(loop);
+    p.http = options.http ? std::move(options.http) : std::make_unique<CurlHttpClient>(loop);
     p.pictures = std::make_unique<PictureLoader>(loop, *p.http, *p.documents);
     PictureLoader::Options peers;
     peers.hosts = PictureLoader::HostPolicy::AllowedHostsOnly;
