@@ -43,8 +43,9 @@ public:
 
     bool ok() const { return table_ && table_->_OFFLINEGame; }
 
-    // Plays from the first deal to the summary; the virtual seconds it took, or a negative value on a fault.
-    double play() {
+    // Plays from the first deal to the summary; the virtual seconds it took, or a negative value on a fault. Kept out
+    // of line so that callgrind can count one game alone: --collect-atstart=no --toggle-collect='*OfflineTable::play*'.
+    [[gnu::noinline]] double play() {
         table_->_OFFLINEGame->Start();
         offline_test::LocalSeatDriver driver(services_->stage(), *app_);
         double elapsed = 0;
@@ -106,8 +107,9 @@ void BM_WholeOfflineGame(benchmark::State& state) {
     // Every round has 52 card decisions, 39 of them the computer seats'.
     state.counters["cpu_cards"] = benchmark::Counter(39.0 * static_cast<double>(rounds) / games);
 }
-// The seeded game of the golden test alone, then sixteen games in turn.
-BENCHMARK(BM_WholeOfflineGame)->Args({7, 1})->Args({1, 16})->Unit(benchmark::kMillisecond);
+// The seeded game of the golden test alone, then each of sixteen games once, so that the mean is over those sixteen.
+BENCHMARK(BM_WholeOfflineGame)->Args({7, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeOfflineGame)->Args({1, 16})->Iterations(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

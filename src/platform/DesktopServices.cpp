@@ -42,7 +42,7 @@ std::unique_ptr<Services> makeDesktopServices(Loop& loop, Stage& stage, DesktopS
         loop, options.storeFolder.empty() ? FileStorage::defaultFolder() : options.storeFolder);
     p.documents = std::make_unique<Documents>(settings.documentsFolder.empty() ? Documents::defaultFolder()
                                                                                : settings.documentsFolder);
-    p.http = std::make_unique<CurlHttpClient>(loop);
+    p.http = options.http ? std::move(options.http) : std::make_unique<CurlHttpClient>(loop);
     // One thread decodes the pictures of both loaders, so that a large poster never holds the frames.
     auto decodeWorker = std::make_shared<ThreadWorker>(loop);
     PictureLoader::Options own;

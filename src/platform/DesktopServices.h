@@ -28,6 +28,8 @@ struct DesktopServiceOptions {
     GsvClientFactory gsv{};
     // The random source of the desktop push token; none: seeded once from the system.
     std::function<std::uint64_t()> random{};
+    // The HTTP client; none: libcurl's.
+    std::unique_ptr<HttpClient> http{};
 };
 
 // The loop and the stage must outlive the services.

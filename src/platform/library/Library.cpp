@@ -384,6 +384,12 @@ std::shared_ptr<DisplayObject> Library::buildChild(const ChildDefinition& c, std
 
 // [SECTION] Pictures
 
+std::size_t Library::pictureBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [src, data] : pictures_) bytes += data->pixels().capacity() * 4;
+    return bytes;
+}
+
 std::shared_ptr<BitmapData> Library::picture(const ChildDefinition& c, std::string_view where) {
     int width = static_cast<int>(c.width.value_or(0));
     int height = static_cast<int>(c.height.value_or(0));

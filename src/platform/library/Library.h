@@ -21,7 +21,7 @@ struct ChildDefinition;
 struct ClipDefinition;
 
 class Library {
-  public:
+public:
     using Factory = std::function<std::shared_ptr<MovieClip>()>;
 
     // Reads every *.json file of `folder` once, on first use; an empty path reads none. Pictures are found relative
@@ -48,6 +48,9 @@ class Library {
         return typed;
     }
 
+    // The bytes of the decoded pictures the library keeps for the clips it makes.
+    std::size_t pictureBytes() const;
+
     // Whether `make` knows the name (a definition or a registered class).
     bool has(std::string_view className) const;
     // The names of every definition read, in order.
@@ -65,7 +68,7 @@ class Library {
         registerClass(std::move(className), [] { return std::make_shared<T>(); });
     }
 
-  private:
+private:
     enum class Role { AsDefined, Button };
 
     void ensureLoaded() const;

@@ -66,6 +66,10 @@ public:
     bool open();
     // Draws the tree now if anything changed since the last frame; answers whether it drew.
     bool drawIfChanged();
+    // The renderer and the text engine (valid after `open`), for tools that report what they hold.
+    const Renderer& renderer() const { return *renderer_; }
+    const TtfTextEngine& text() const { return *text_; }
+    SDL_Window* window() const { return window_; }
 
 private:
     bool initVideo();

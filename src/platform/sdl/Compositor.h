@@ -38,7 +38,9 @@ public:
     bool opaque() const { return opaque_; }
     // When the picture is one solid rectangle with clear pixels around it, that rectangle; else empty.
     const ClipRect& solid() const { return solid_; }
-    std::size_t bytes() const { return px_.size() * 4 + runs_.size() * sizeof(Run); }
+    std::size_t bytes() const {
+        return px_.capacity() * 4 + runs_.capacity() * sizeof(Run) + rowStart_.capacity() * sizeof(int);
+    }
     // Unique to each content the picture has held: two equal ids are the same pixels.
     std::uint64_t id() const { return id_; }
 

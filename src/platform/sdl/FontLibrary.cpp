@@ -112,4 +112,17 @@ std::filesystem::path FontLibrary::fileOf(FontFace face) {
     return data(face).file;
 }
 
+std::size_t FontLibrary::fileBytes() const {
+    std::size_t bytes = 0;
+    for (const FaceData& f : faces_) bytes += f.bytes.capacity();
+    return bytes;
+}
+
+int FontLibrary::openFonts() const {
+    int n = 0;
+    for (const auto& [key, font] : open_) n += font ? 1 : 0;
+    for (const FaceData& f : faces_) n += f.probe ? 1 : 0;
+    return n;
+}
+
 }  // namespace platform

@@ -41,6 +41,9 @@ public:
     std::array<FontFace, 3> chain(const TextFormat& format);
     // Where a face was found; empty when it was not.
     std::filesystem::path fileOf(FontFace face);
+    // The bytes of the font files held in memory, and how many faces are open at some size.
+    std::size_t fileBytes() const;
+    int openFonts() const;
 
 private:
     struct FaceData {

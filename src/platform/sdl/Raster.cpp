@@ -225,6 +225,10 @@ std::vector<float>& sharedAccumulator() {
 
 }  // namespace
 
+std::size_t coverageBufferBytes() {
+    return sharedAccumulator().capacity() * sizeof(float);
+}
+
 Coverage::Coverage(int width, int height)
     : width_(std::max(0, width)),
       height_(std::max(0, height)),

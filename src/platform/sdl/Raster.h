@@ -103,6 +103,9 @@ private:
     int minY_, maxY_;
 };
 
+// The bytes of the thread's shared accumulator.
+std::size_t coverageBufferBytes();
+
 template <typename RowFn>
 void Coverage::resolve(RowFn&& row) {
     if (minY_ > maxY_) return;

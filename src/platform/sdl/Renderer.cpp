@@ -510,6 +510,28 @@ void Renderer::sweep() {
     stats_.picturesAlive = alive;
 }
 
+Renderer::Memory Renderer::memory() const {
+    Memory m;
+    auto pictures = [](const EntryMap& map) {
+        std::size_t bytes = 0;
+        for (const auto& [key, e] : map) bytes += e.picture.bytes() + sizeof(Entry);
+        return bytes;
+    };
+    m.shapes = pictures(shapes_);
+    m.texts = pictures(texts_);
+    m.bitmaps = pictures(bitmaps_);
+    for (const auto& [key, g] : glows_) {
+        m.glows += sizeof(Glow) + g.mask.capacity() * sizeof(float);
+        for (const GlowLayer& layer : g.layers) m.glows += layer.picture.bytes() + sizeof(GlowLayer);
+    }
+    m.shapeEntries = shapes_.size();
+    m.textEntries = texts_.size();
+    m.bitmapEntries = bitmaps_.size();
+    m.glowEntries = glows_.size();
+    m.frame = (ops_.capacity() + lastOps_.capacity()) * sizeof(Op) + buffer_.capacity() * 4;
+    return m;
+}
+
 void Renderer::clear() {
     // The last frame's list points into the pictures about to go.
     lastOps_.clear();

@@ -51,6 +51,13 @@ public:
         long pixelsPainted = 0;  // of the target, in the last draw
     };
     const Stats& lastFrame() const { return stats_; }
+    // The bytes the renderer keeps between frames: its cached pictures by kind, and its frame lists and buffer.
+    struct Memory {
+        std::size_t shapes = 0, texts = 0, bitmaps = 0, glows = 0, frame = 0;
+        std::size_t shapeEntries = 0, textEntries = 0, bitmapEntries = 0, glowEntries = 0;
+        std::size_t total() const { return shapes + texts + bitmaps + glows + frame; }
+    };
+    Memory memory() const;
     // Drops every cached picture.
     void clear();
     // Paints the whole target at the next draw (its pixels were lost or changed behind the renderer's back).

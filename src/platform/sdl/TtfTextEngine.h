@@ -48,6 +48,9 @@ public:
     void draw(const Line& line, Canvas& canvas, int x, int baseline, float alpha = 1);
 
     FontLibrary& fonts() { return fonts_; }
+    const FontLibrary& fonts() const { return fonts_; }
+    // How many measured texts are remembered.
+    std::size_t measuredTexts() const { return measured_.size(); }
 
 private:
     void prepare(const Piece& piece);

@@ -1,0 +1,215 @@
+// The app's memory as a player meets it: the Menu, then the offline table, drawn at 1920 x 1080 by the real host
+// (window, renderer, fonts) under SDL's offscreen driver on the virtual clock. The game-settings document and its
+// pictures are served in process from tests/data, so the Menu shows its posters and sponsors as it does online,
+// and nothing reaches the network. The table is opened by a tap on the Menu's single-player button; its deal is
+// seeded, so that two runs show the same cards.
+//
+// At each stop the program prints the process's resident memory (RSS, RssAnon, and the peak so far) and what each
+// cache holds.
+//   MemoryBench [--shots DIR]     DIR: also write menu.png and table.png there
+
+#include <SDL.h>
+#include <malloc.h>
+
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/DesktopServices.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/PathLookup.h"
+#include "platform/net/FakeHttpClient.h"
+#include "platform/sdl/AppHost.h"
+#include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/Raster.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/ScreenCapture.h"
+#include "platform/sdl/TtfTextEngine.h"
+#include "shell/AppRoot.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr double kMenuAt = 5;    // seconds after the start: the Menu is painted, posters and all
+constexpr double kTableTap = 5;  // the single-player button is tapped then
+constexpr double kTableAt = 10;  // and the table has stood for five seconds
+constexpr std::uint32_t kDealSeed = 7;
+// Where the default settings find the maker's web server; its replies come from the fake client here.
+const std::string kWeb = AppSettings{}.webServer;
+
+double mib(double bytes) {
+    return bytes / (1024.0 * 1024.0);
+}
+
+// The kB figures of /proc/self/status, by name.
+std::map<std::string, long> status() {
+    std::map<std::string, long> kb;
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos || line.find(" kB") == std::string::npos) continue;
+        kb[line.substr(0, colon)] = std::strtol(line.c_str() + colon + 1, nullptr, 10);
+    }
+    return kb;
+}
+
+std::vector<std::uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The settings document and its pictures, as the maker's web server would serve them.
+std::unique_ptr<FakeHttpClient> webServer(Loop& loop) {
+    auto http = std::make_unique<FakeHttpClient>(loop);
+    const std::string data = std::string(ORVANTA_ASSETS_DIR) + "/../tests/data/";
+    const std::vector<std::uint8_t> xml = fileBytes(data + "gameSetting.xml");
+    http->route(HttpMethod::Get, kWeb + "/orvanta/xml/gameSetting.xml", FakeHttpClient::Response::bytes(xml));
+    for (const char* name : {"poster1", "poster2", "banner1", "sponsor1", "sponsor2", "sponsor3"}) {
+        const std::string file = std::string(name) + ".png";
+        http->route(HttpMethod::Get, kWeb + "/orvanta/pictures/" + file,
+                    FakeHttpClient::Response::bytes(fileBytes(data + "pictures/" + file)));
+    }
+    return http;
+}
+
+struct TreeFigures {
+    int objects = 0;
+    std::size_t bitmapBytes = 0;  // the pixels of every distinct BitmapData the tree shows
+};
+
+void walk(const DisplayObject& o, TreeFigures& f, std::set<const BitmapData*>& seen) {
+    ++f.objects;
+    if (const auto* b = dynamic_cast<const Bitmap*>(&o)) {
+        const BitmapData* data = b->bitmapData().get();
+        if (data && seen.insert(data).second) f.bitmapBytes += data->pixels().capacity() * 4;
+    }
+    if (const auto* c = dynamic_cast<const Container*>(&o))
+        for (const auto& child : c->children()) walk(*child, f, seen);
+}
+
+class Report {
+public:
+    Report(AppHost& host, Services*& services) : host_(host), services_(services) {}
+
+    void print(const char* stop) {
+        auto kb = status();
+        const Renderer::Memory r = host_.renderer().memory();
+        const FontLibrary& fonts = host_.text().fonts();
+        TreeFigures tree;
+        std::set<const BitmapData*> seen;
+        walk(host_.stage(), tree, seen);
+        SDL_Surface* surface = SDL_GetWindowSurface(host_.window());
+        const std::size_t surfaceBytes = surface ? static_cast<std::size_t>(surface->pitch) * surface->h : 0;
+        const struct mallinfo2 heap = mallinfo2();
+
+        std::printf("== %s (%.0f s)\n", stop, host_.loop().now());
+        std::printf("  %-34s %8.1f MiB\n", "RSS", kb["VmRSS"] / 1024.0);
+        std::printf("  %-34s %8.1f MiB\n", "RssAnon", kb["RssAnon"] / 1024.0);
+        std::printf("  %-34s %8.1f MiB\n", "RssFile", kb["RssFile"] / 1024.0);
+        std::printf("  %-34s %8.1f MiB\n", "RssShmem", kb["RssShmem"] / 1024.0);
+        std::printf("  %-34s %8.1f MiB\n", "peak RSS so far (VmHWM)", kb["VmHWM"] / 1024.0);
+        std::printf("  %-34s %8.1f MiB\n", "heap in use (malloc)",
+                    mib(static_cast<double>(heap.uordblks + heap.hblkhd)));
+        std::printf("  %-34s %8.1f MiB\n", "heap kept free by malloc", mib(static_cast<double>(heap.fordblks)));
+        std::printf("  %-34s %8.1f MiB\n", "window surface", mib(static_cast<double>(surfaceBytes)));
+        std::printf("  %-34s %8.1f MiB  (%zu entries)\n", "renderer: shape pictures", mib(r.shapes), r.shapeEntries);
+        std::printf("  %-34s %8.1f MiB  (%zu entries)\n", "renderer: text pictures", mib(r.texts), r.textEntries);
+        std::printf("  %-34s %8.1f MiB  (%zu entries)\n", "renderer: bitmap pictures", mib(r.bitmaps), r.bitmapEntries);
+        std::printf("  %-34s %8.1f MiB  (%zu entries)\n", "renderer: glows", mib(r.glows), r.glowEntries);
+        std::printf("  %-34s %8.1f MiB\n", "renderer: frame lists and buffer", mib(r.frame));
+        std::printf("  %-34s %8.1f MiB\n", "rasterizer coverage buffer", mib(coverageBufferBytes()));
+        std::printf("  %-34s %8.1f MiB  (%d sizes open)\n", "font files", mib(fonts.fileBytes()), fonts.openFonts());
+        std::printf("  %-34s %8zu\n", "measured texts", host_.text().measuredTexts());
+        if (services_)
+            std::printf("  %-34s %8.1f MiB\n", "library: decoded pictures",
+                        mib(static_cast<double>(services_->library().pictureBytes())));
+        std::printf("  %-34s %8.1f MiB  (%d objects)\n", "display tree: bitmap pixels", mib(tree.bitmapBytes),
+                    tree.objects);
+        std::fflush(stdout);
+    }
+
+private:
+    AppHost& host_;
+    Services*& services_;
+};
+
+void tap(Stage& stage, const std::string& path) {
+    DisplayObject* target = findByPathSuffix(stage, path);
+    if (!target) {
+        std::fprintf(stderr, "MemoryBench: nothing named %s to tap\n", path.c_str());
+        return;
+    }
+    const Rect b = target->getBounds(&stage);
+    stage.mouseDown(b.x + b.width / 2, b.y + b.height / 2);
+    stage.mouseUp(b.x + b.width / 2, b.y + b.height / 2);
+}
+
+void shot(AppHost& host, const std::string& dir, const char* name) {
+    if (dir.empty()) return;
+    const auto pixels = host.capture();
+    if (!pixels || !savePng(*pixels, dir + "/" + name)) std::fprintf(stderr, "MemoryBench: cannot write %s\n", name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string shots;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--shots" && i + 1 < argc) shots = argv[++i];
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    char folder[] = "/tmp/orvanta-memory-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    const std::string data = folder;
+
+    AppOptions options;
+    options.width = 1920;
+    options.height = 1080;
+    options.virtualTime = true;
+    AppHost host(options);
+    Services* services = nullptr;
+    Report report(host, services);
+    Lifetime lifetime;
+
+    const int code = host.run([&](AppHost& h) -> std::shared_ptr<DisplayObject> {
+        DesktopServiceOptions o;
+        o.settings.documentsFolder = data + "/documents";
+        o.storeFolder = data + "/stores";
+        o.analyticsFile = data + "/analytics.jsonl";
+        o.socialConfigFile = data + "/social.json";
+        o.sounds = &h.sounds();
+        o.http = webServer(h.loop());
+        auto made = makeDesktopServices(h.loop(), h.stage(), std::move(o));
+        services = made.get();
+        h.setKeyboardSink(&made->keyboard());
+        Loop& loop = h.loop();
+        report.print("start");
+        loop.callLater(lifetime.token(), kMenuAt, [&] {
+            report.print("Menu");
+            shot(h, shots, "menu.png");
+        });
+        loop.callLater(lifetime.token(), kTableTap + 0.001, [&] { tap(h.stage(), "singlePlayerBtn"); });
+        loop.callLater(lifetime.token(), kTableAt, [&] {
+            report.print("offline table");
+            shot(h, shots, "table.png");
+            h.quit();
+        });
+        return std::make_shared<shell::AppRoot>(
+            std::move(made), [&h] { h.quit(); },
+            [&h](const std::string& reason) {
+                std::fprintf(stderr, "MemoryBench: %s\n", reason.c_str());
+                h.quit(AppHost::kExitStartFailed);
+            },
+            kDealSeed);
+    });
+    std::filesystem::remove_all(data);
+    return code;
+}
