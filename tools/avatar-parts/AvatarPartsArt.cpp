@@ -169,8 +169,7 @@ void drawSkin(Graphics& g, int gender, int n) {
     circle(g, kCx - rx + 2, kHeadY + 4, 9, dark);
     circle(g, kCx + rx - 2, kHeadY + 4, 9, dark);
     ellipse(g, kCx, kHeadY, rx, ry, tone);
-    // Shading on the cheek away from the light and a touch under the nose.
-    ellipse(g, kCx + rx * 0.55, kHeadY + 30, rx * 0.28, ry * 0.38, dark, 0.35);
+    // The shading tone under the nose.
     ellipse(g, kCx, kHeadY + 30, 10, 6, dark, 0.8);
 }
 
@@ -593,13 +592,21 @@ std::shared_ptr<platform::BitmapData> thumbPicture(int gender, std::string_view 
         line(none, {{78, 162}, {162, 78}}, 10, 0xB0BEC5);
         canvas.draw(none, 1, 0, 0, all);
     } else {
-        const Rect region = partRegion(part);
+        const Graphics picture = drawing(gender, part, n);
+        // Accessories sit anywhere from the crown to the ears, and hair styles run from a cap to a mane: each of
+        // those is zoomed to its own drawing.
+        Rect region = partRegion(part);
+        if (part == "accesories" || part == "hair") {
+            const Rect own = picture.bounds();
+            const double side = std::max({own.width, own.height, 120.0}) + 16;
+            region = {own.x + own.width / 2 - side / 2, own.y + own.height / 2 - side / 2, side, side};
+        }
         const double inner = kThumbSide - 32;
         const double zoom = std::min(inner / region.width, inner / region.height);
         const int dx = static_cast<int>(std::lround(kThumbSide / 2.0 - (region.x + region.width / 2) * zoom));
         const int dy = static_cast<int>(std::lround(kThumbSide / 2.0 - (region.y + region.height / 2) * zoom));
         const Rect clip{8, 8, kThumbSide - 16, kThumbSide - 16};
-        canvas.draw(drawing(gender, part, n), zoom, dx, dy, clip);
+        canvas.draw(picture, zoom, dx, dy, clip);
     }
     return canvas.straight();
 }
