@@ -130,7 +130,7 @@ TEST_F(PictureChooser, WithASessionTheProfilePictureIsShownAndKeptAsFacebookJpg)
     ASSERT_EQ(social().profileRequests(), 1);
     EXPECT_DOUBLE_EQ(at(chooser, "option0").alpha(), 0.2) << "inert until the profile arrives";
 
-    social().answerProfile({.id = "100001", .name = "Sami"});
+    social().answerProfile({.id = "100001", .name = "Sami", .email = std::nullopt});
     t.h().advance(0.5);
     EXPECT_EQ(t.app().playerSocialId, "100001");
     EXPECT_EQ(stored("playerSocialId"), "100001");
@@ -155,7 +155,7 @@ TEST_F(PictureChooser, WithASessionTheProfilePictureIsShownAndKeptAsFacebookJpg)
 TEST_F(PictureChooser, TheSocialIdIsEncodedInThePictureAddress) {
     social().setSession(true);
     open();
-    social().answerProfile({.id = "12/../x?y"});
+    social().answerProfile({.id = "12/../x?y", .name = "", .email = std::nullopt});
     t.h().advance(0.1);
     EXPECT_EQ(t.app().playerSocialId, "12/../x?y");
     ASSERT_EQ(t.h().http().requests().size() > 0, true);
@@ -165,7 +165,7 @@ TEST_F(PictureChooser, TheSocialIdIsEncodedInThePictureAddress) {
 TEST_F(PictureChooser, AProfileWithoutIdLeavesTheSocialChoiceInert) {
     social().setSession(true);
     AvatarMenu& chooser = open();
-    social().answerProfile({.id = ""});
+    social().answerProfile({.id = "", .name = "", .email = std::nullopt});
     t.h().advance(0.1);
     EXPECT_EQ(stored("playerSocialId"), std::nullopt);
     EXPECT_DOUBLE_EQ(at(chooser, "option0").alpha(), 0.2);
@@ -178,7 +178,7 @@ TEST_F(PictureChooser, AnswersAfterTheScreenHasGoneAreDropped) {
     open();
     t.h().tap("backBtn");
     ASSERT_EQ(t.app().current_layout, "Menu");
-    social().answerProfile({.id = "100001"});
+    social().answerProfile({.id = "100001", .name = "", .email = std::nullopt});
     t.h().advance(2);
     EXPECT_EQ(stored("playerSocialId"), std::nullopt);
     EXPECT_FALSE(t.documents().exists(AvatarMenu::facebookImagePath));

@@ -97,7 +97,7 @@ TEST_P(PictureShots, TheEditorAndThenTheChooserWithTheSavedAvatarAreDrawn) {
     t.h().advance(0.1);
     accounts::AvatarMenu* chooser = t.chooser();
     ASSERT_NE(chooser, nullptr);
-    t.h().social().answerProfile({.id = "100001", .name = "Sami"});
+    t.h().social().answerProfile({.id = "100001", .name = "Sami", .email = std::nullopt});
     t.h().advance(0.5);
     t.h().tap("avatarNxt");
     t.h().tap("option1");
