@@ -63,6 +63,8 @@ class PictureChooserHint : public PictureChooser, public testing::WithParamInter
 TEST_P(PictureChooserHint, WithoutASessionTheHintShowsAndOnlyTheOtherSourcesCanBeChosen) {
     t.app().setLanguage(GetParam().lang);
     AvatarMenu& chooser = open();
+    ASSERT_FALSE(t.h().dialogs().toasts().empty());
+    EXPECT_EQ(t.h().dialogs().toasts().back().text, "loading...");
     const auto* hint = t.h().dialogs().last(shell::dialog_ids::kPictureHint);
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->title, GetParam().title);
@@ -242,12 +244,20 @@ TEST_F(PictureChooser, ATurnLaysTheScreenOutAgainWithTheStoredChoice) {
     EXPECT_DOUBLE_EQ(at(chooser, "trueIcon").y(), 770.1);
 }
 
-TEST_F(PictureChooser, TheSavedAvatarShowsInItsItem) {
+TEST_F(PictureChooser, TheSavedAvatarShowsInItsItemAndAnUnreadableOneLeavesItEmpty) {
     platform::BitmapData avatar(400, 400, false, 0xFF1A3A6B);
     t.putFile(AvatarMenu::avatarImagePath, accountstest::pngBytes(avatar));
     AvatarMenu& chooser = open();
     ASSERT_TRUE(chooser.avatarPicture()->_bmp);
     EXPECT_NEAR(chooser.avatarPicture()->image_scaler, 390.1 / 400, 1e-9) << "covering its box";
+    t.h().tap("backBtn");
+
+    t.putFile(AvatarMenu::avatarImagePath, std::vector<std::uint8_t>(300, 0x42));
+    AvatarMenu& again = open();
+    EXPECT_FALSE(again.avatarPicture()->_bmp);
+    EXPECT_EQ(again.avatarPicture()->pictureContainer().numChildren(), 0);
+    t.h().tap("option1");
+    EXPECT_EQ(stored("choosenImage"), "option1") << "the own avatar may be chosen all the same";
 }
 
 }  // namespace
