@@ -160,7 +160,6 @@ void Avatar::create() {
 }
 
 void Avatar::loadDocument() {
-    std::string why;
     platform::XmlParsed parsed = platform::loadXmlFile(documentFile);
     if (!parsed) {
         platform::debugTrace(kArea, "avatar.xml does not read (" + parsed.error + "); the editor stays inert");

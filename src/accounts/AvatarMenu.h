@@ -83,7 +83,6 @@ private:
     // Whether the app shows this screen; late answers are dropped otherwise.
     bool onDisplay() const;
     void showCharacter(int frame);
-    void arm(const char* path, platform::Connection& slot, void (AvatarMenu::*action)());
     void setLoginArmed(bool armed);
 
     std::shared_ptr<shell::PictureHolder> socialPicture_;
