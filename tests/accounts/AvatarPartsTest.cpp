@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -55,23 +54,28 @@ TEST(AvatarParts, TheShippedDocumentGivesTheTableOfCounts) {
     }
 }
 
-// Every layer and thumbnail of both genders, decoded once for the checks below.
+// Every layer and thumbnail of both genders, each kind decoded once when a check first asks for it.
 class ShippedParts : public testing::Test {
 protected:
     struct Pictures {
         std::vector<std::shared_ptr<platform::BitmapData>> layers, thumbs;
     };
-    static void SetUpTestSuite() {
-        for (int g = 0; g < 2; ++g)
-            for (const std::string_view part : accounts::kAvatarSections)
-                for (int n = 0; n < avatarparts::partCount(g, part); ++n) {
-                    Pictures& p = pictures()[{g, std::string(part)}];
-                    p.layers.push_back(decode(readBytes(assets() / accounts::avatarLayerPath(genderName(g), part, n))));
-                    p.thumbs.push_back(decode(readBytes(assets() / accounts::avatarThumbPath(genderName(g), part, n))));
-                }
-    }
-    static std::map<std::pair<int, std::string>, Pictures>& pictures() {
+    enum Kind { Layers = 1, Thumbs = 2 };
+    static std::map<std::pair<int, std::string>, Pictures>& pictures(int kinds = Layers | Thumbs) {
         static std::map<std::pair<int, std::string>, Pictures> all;
+        static int loaded = 0;
+        for (const Kind kind : {Layers, Thumbs}) {
+            if (!(kinds & kind) || (loaded & kind)) continue;
+            loaded |= kind;
+            for (int g = 0; g < 2; ++g)
+                for (const std::string_view part : accounts::kAvatarSections)
+                    for (int n = 0; n < avatarparts::partCount(g, part); ++n) {
+                        Pictures& p = all[{g, std::string(part)}];
+                        const std::string path = kind == Layers ? accounts::avatarLayerPath(genderName(g), part, n)
+                                                                : accounts::avatarThumbPath(genderName(g), part, n);
+                        (kind == Layers ? p.layers : p.thumbs).push_back(decode(readBytes(assets() / path)));
+                    }
+        }
         return all;
     }
 };
@@ -93,17 +97,20 @@ TEST_F(ShippedParts, EveryNamedPictureExistsDecodesAndHasItsSize) {
 }
 
 TEST_F(ShippedParts, LayersAreClearOutsideTheirPartAndBackgroundsCoverAll) {
-    for (const auto& [key, p] : pictures()) {
+    for (const auto& [key, p] : pictures(Layers)) {
         const platform::Rect region = avatarparts::partRegion(key.second);
         for (std::size_t n = 0; n < p.layers.size(); ++n) {
-            const platform::BitmapData& layer = *p.layers[n];
+            const std::vector<std::uint32_t>& pixels = p.layers[n]->pixels();
             int outside = 0, inside = 0, clear = 0;
             for (int y = 0; y < 400; ++y)
                 for (int x = 0; x < 400; ++x) {
-                    const std::uint32_t alpha = layer.getPixel32(x, y) >> 24;
-                    if (alpha == 0) ++clear;
-                    if (alpha != 0 && !region.contains({x + 0.5, y + 0.5})) ++outside;
-                    if (alpha != 0) ++inside;
+                    const std::uint32_t alpha = pixels[std::size_t(y) * 400 + std::size_t(x)] >> 24;
+                    if (alpha == 0) {
+                        ++clear;
+                        continue;
+                    }
+                    ++inside;
+                    if (!region.contains({x + 0.5, y + 0.5})) ++outside;
                 }
             const std::string name = key.second + " " + std::to_string(key.first) + "/" + std::to_string(n);
             EXPECT_EQ(outside, 0) << name;
@@ -117,15 +124,28 @@ TEST_F(ShippedParts, LayersAreClearOutsideTheirPartAndBackgroundsCoverAll) {
     }
 }
 
+// How many pictures of `list` have equal pixels to an earlier one (found by a hash, then compared whole).
+int repeats(const std::vector<std::shared_ptr<platform::BitmapData>>& list) {
+    std::multimap<std::uint64_t, const platform::BitmapData*> seen;
+    int alike = 0;
+    for (const auto& picture : list) {
+        std::uint64_t hash = 1469598103934665603ull;
+        for (const std::uint32_t px : picture->pixels()) hash = (hash ^ px) * 1099511628211ull;
+        const auto [first, last] = seen.equal_range(hash);
+        for (auto it = first; it != last; ++it)
+            if (it->second->pixels() == picture->pixels()) {
+                ++alike;
+                break;
+            }
+        seen.emplace(hash, picture.get());
+    }
+    return alike;
+}
+
 TEST_F(ShippedParts, NoTwoPicturesOfAPartAreAlike) {
     for (const auto& [key, p] : pictures()) {
-        std::set<std::vector<std::uint32_t>> layers, thumbs;
-        for (std::size_t n = 0; n < p.layers.size(); ++n) {
-            layers.insert(p.layers[n]->pixels());
-            thumbs.insert(p.thumbs[n]->pixels());
-        }
-        EXPECT_EQ(layers.size(), p.layers.size()) << key.second << " of gender " << key.first;
-        EXPECT_EQ(thumbs.size(), p.thumbs.size()) << key.second << " thumbnails of gender " << key.first;
+        EXPECT_EQ(repeats(p.layers), 0) << key.second << " of gender " << key.first;
+        EXPECT_EQ(repeats(p.thumbs), 0) << key.second << " thumbnails of gender " << key.first;
     }
 }
 
@@ -141,10 +161,14 @@ TEST_F(ShippedParts, TheToolDrawsTheSamePixelsAgain) {
                 const fs::path thumbFile = folder / "thumb.png";
                 ASSERT_TRUE(platform::savePng(*avatarparts::layerPicture(g, part, n), layerFile));
                 ASSERT_TRUE(platform::savePng(*avatarparts::thumbPicture(g, part, n), thumbFile));
-                const Pictures& shipped = pictures()[{g, std::string(part)}];
+                const auto shippedLayer =
+                    decode(readBytes(assets() / accounts::avatarLayerPath(genderName(g), part, n)));
+                const auto shippedThumb =
+                    decode(readBytes(assets() / accounts::avatarThumbPath(genderName(g), part, n)));
+                ASSERT_TRUE(shippedLayer && shippedThumb);
                 const std::string name = std::string(part) + " " + std::to_string(g) + "/" + std::to_string(n);
-                EXPECT_EQ(decode(readBytes(layerFile))->pixels(), shipped.layers[std::size_t(n)]->pixels()) << name;
-                EXPECT_EQ(decode(readBytes(thumbFile))->pixels(), shipped.thumbs[std::size_t(n)]->pixels()) << name;
+                EXPECT_EQ(decode(readBytes(layerFile))->pixels(), shippedLayer->pixels()) << name;
+                EXPECT_EQ(decode(readBytes(thumbFile))->pixels(), shippedThumb->pixels()) << name;
             }
         }
     fs::remove_all(folder);
