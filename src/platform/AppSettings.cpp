@@ -119,13 +119,14 @@ AppSettings AppSettings::fromJson(std::string_view text) {
         return s;
     }
     warnUnknown(doc,
-                {"webServer", "mailServer", "pictureHosts", "socialPictureHost", "gameServer", "platform",
-                 "deviceManufacturer", "documentsFolder"},
+                {"webServer", "mailServer", "pictureHosts", "socialPictureHost", "socialApplicationId", "gameServer",
+                 "platform", "deviceManufacturer", "documentsFolder"},
                 "");
     readAddress(doc, "webServer", s.webServer);
     readAddress(doc, "mailServer", s.mailServer);
     readList(doc, "pictureHosts", s.pictureHosts);
     readText(doc, "socialPictureHost", s.socialPictureHost);
+    readText(doc, "socialApplicationId", s.socialApplicationId);
     readText(doc, "deviceManufacturer", s.deviceManufacturer);
 
     std::string platform = s.platform;
@@ -159,6 +160,7 @@ std::string AppSettings::toJson() const {
         {"mailServer", mailServer},
         {"pictureHosts", pictureHosts},
         {"socialPictureHost", socialPictureHost},
+        {"socialApplicationId", socialApplicationId},
         {"gameServer",
          {{"address", gameServer.address},
           {"port", gameServer.port},

@@ -6,6 +6,7 @@
 //     "mailServer": "http://127.0.0.1:8080",         the server of the contact-form mail script (callers add its path)
 //     "pictureHosts": ["127.0.0.1"],                 where other players' pictures may come from (HostAllowList)
 //     "socialPictureHost": "127.0.0.1",              the social network's picture host
+//     "socialApplicationId": "orvanta-desktop",      the social network's identifier of the app
 //     "gameServer": {"address": "127.0.0.1", "port": 9933, "zone": "myOrvantaDemo", "configFile": "gsv-config.xml"},
 //     "platform": "android",                         "android" or "ios"
 //     "deviceManufacturer": "Desktop",
@@ -37,6 +38,7 @@ struct AppSettings {
     std::string mailServer = "http://127.0.0.1:8080";
     std::vector<std::string> pictureHosts = {"127.0.0.1"};
     std::string socialPictureHost = "127.0.0.1";
+    std::string socialApplicationId = "orvanta-desktop";
     GameServerSettings gameServer;
     std::string platform = "android";
     std::string deviceManufacturer = "Desktop";

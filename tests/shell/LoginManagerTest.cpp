@@ -355,30 +355,35 @@ protected:
         app().addScreen("Avatar");
         editor = std::dynamic_pointer_cast<accounts::Avatar>(app().screensInterface);
         ASSERT_NE(editor, nullptr);
-        ASSERT_NE(editor->saveBtn, nullptr);
+        // The parts arrive, so that there is an avatar to save.
+        t.harness.advance(0.5);
+        saveBtn = std::dynamic_pointer_cast<platform::Button>(editor->part("btn_save")->shared_from_this());
+        ASSERT_NE(saveBtn, nullptr);
         editor->goAvatarMenu();
     }
+    bool saved() { return t.harness.services().documents().exists(accounts::Avatar::avatarImagePath); }
     std::shared_ptr<accounts::Avatar> editor;
+    std::shared_ptr<platform::Button> saveBtn;
 };
 
 TEST_F(AvatarExitTest, AskingDimsTheSaveButton) {
-    EXPECT_FALSE(editor->saveBtn->enabled());
-    EXPECT_DOUBLE_EQ(editor->saveBtn->alpha(), 0.5);
+    EXPECT_FALSE(saveBtn->enabled());
+    EXPECT_DOUBLE_EQ(saveBtn->alpha(), 0.5);
     EXPECT_TRUE(dialogs().isOpen(ids::kAvatarExit));
 }
 
 TEST_F(AvatarExitTest, NoLeavesWithoutSaving) {
     press(ids::kAvatarExit, 0);
-    EXPECT_TRUE(editor->saveBtn->enabled());
-    EXPECT_DOUBLE_EQ(editor->saveBtn->alpha(), 1);
-    EXPECT_EQ(editor->savedImages, 0);
+    EXPECT_TRUE(saveBtn->enabled());
+    EXPECT_DOUBLE_EQ(saveBtn->alpha(), 1);
+    EXPECT_FALSE(saved());
     EXPECT_EQ(app().current_layout, "AvatarMenu");
 }
 
 TEST_F(AvatarExitTest, SaveSavesThenLeaves) {
     press(ids::kAvatarExit, 1);
-    EXPECT_TRUE(editor->saveBtn->enabled());
-    EXPECT_EQ(editor->savedImages, 1);
+    EXPECT_TRUE(saveBtn->enabled());
+    EXPECT_TRUE(saved());
     EXPECT_EQ(app().current_layout, "AvatarMenu");
 }
 
@@ -386,7 +391,7 @@ TEST_F(AvatarExitTest, TheAnswerIsDroppedOnceTheEditorIsLeft) {
     app().addScreen("Menu");
     platform::TraceCapture traces;
     press(ids::kAvatarExit, 1);
-    EXPECT_EQ(editor->savedImages, 0);
+    EXPECT_FALSE(saved());
     EXPECT_EQ(app().current_layout, "Menu");
     EXPECT_TRUE(traces.contains("300"));
 }

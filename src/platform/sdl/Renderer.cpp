@@ -154,6 +154,12 @@ void Renderer::draw(const DisplayObject& root, const PixelTarget& target, Rgb ba
     sweep();
 }
 
+void Renderer::drawContent(const DisplayObject& root, const PixelTarget& target, Rgb background) {
+    contentRoot_ = &root;
+    draw(root, target, background);
+    contentRoot_ = nullptr;
+}
+
 std::vector<ClipRect> Renderer::damage(bool whole) const {
     const ClipRect all{0, 0, target_.width, target_.height};
     if (whole) return {all};
@@ -224,6 +230,7 @@ void Renderer::paint(const ClipRect& rect) {
 
 void Renderer::drawObject(const DisplayObject& obj, const Matrix& parent, double parentAlpha,
                           const DisplayObject* noGlow) {
+    if (&obj == contentRoot_) return drawSelf(obj, parent, parentAlpha, noGlow);
     if (!obj.visible()) return;
     const double alpha = parentAlpha * obj.alpha();
     if (alpha < 0.5 / 255) return;

@@ -43,6 +43,9 @@ public:
     // other than 32-bit RGB layouts are drawn through a buffer.
     void draw(const DisplayObject& root, SDL_Surface* target, Rgb background = 0x000000);
     void draw(const DisplayObject& root, const PixelTarget& target, Rgb background = 0x000000);
+    // The same in `root`'s own coordinates: its transform, alpha and visibility are left out, as when a subtree is
+    // copied into a picture of its own.
+    void drawContent(const DisplayObject& root, const PixelTarget& target, Rgb background = 0x000000);
 
     struct Stats {
         int objectsDrawn = 0;    // visible objects visited in the last draw
@@ -142,6 +145,7 @@ private:
     bool invalid_ = true;
     std::uint32_t background_ = 0xFF000000;
     std::vector<std::uint32_t> buffer_;  // for targets of other layouts
+    const DisplayObject* contentRoot_ = nullptr;  // drawn without its own transform (drawContent)
 };
 
 }  // namespace platform
