@@ -131,8 +131,8 @@ struct ServerProcess {
         char buf[1024];
         bool ended = false;  // its standard error closed: it is exiting
         while (!ended && Clock::now() < until) {
-            const int left = static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+            const int left =
+                static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
             if (::poll(&p, 1, std::max(left, 1)) <= 0) break;
             ended = ::read(err, buf, sizeof buf) <= 0;
         }
