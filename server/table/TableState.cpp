@@ -576,12 +576,6 @@ void TableState::bid(Out& out, int s, std::optional<Bid> made) {
     giveTurn(turn_, shownEverywhere());
 }
 
-std::array<bool, kSeats> TableState::withSeats() const {
-    std::array<bool, kSeats> with{};
-    for (int s = 1; s <= kSeats; ++s) with[seatSlot(s)] = withSuit_[seatSlot(s)] != offline::kNoSuit;
-    return with;
-}
-
 int TableState::nextCaller(int from) const {
     for (int s = nextSeat(from); s != bidWinner_; s = nextSeat(s))
         if (seat(s).finalCall < 0) return s;

@@ -249,7 +249,6 @@ private:
     SeatState& at(int seat) { return seats_[offline::seatSlot(seat)]; }
     int nextInAuction(int from) const;
     int nextCaller(int from) const;
-    std::array<bool, kSeats> withSeats() const;
 
     Pacing pacing_;
     std::mt19937_64 random_;
