@@ -240,6 +240,7 @@ private:
 
     // Views.
     std::string handFor(int viewer, int seat) const;
+    std::string dashView(int viewer, int seat) const;
     void putDeal(Params& params, int viewer) const;
     void putScoreLists(Params& params) const;
     void putFinalCalls(Params& params) const;
