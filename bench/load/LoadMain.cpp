@@ -1,6 +1,6 @@
 // orvanta-load: how many players one orvanta-server process holds on one core, and how fast it relays their chat.
 //
-//   orvanta-load [--clients N] [--seconds S] [--threads T] [--server PATH] [--quick]
+//   orvanta-load [--mode chat|table] [--clients N] [--seconds S] [--threads T] [--server PATH] [--quick]
 //
 // Starts orvanta-server on a free loopback port with dev accounts, pinned to core 0, and N clients spread over T
 // threads pinned to the other cores. Every client logs in with a dev token, joins "homeChat", and the clients go
@@ -10,6 +10,10 @@
 // (and a short drain) it prints one JSON object: clients held, connections lost, messages sent, arrivals expected and
 // seen, and the p50/p99/max relay time in milliseconds. --quick: 40 clients for 4 s, for the test suite.
 // Exits 1 when a client was not held or an arrival was lost.
+//
+// --mode table: the four at each table play its game instead of chatting, each seat answering its turn 100 to
+// 300 ms after the reply that gave it arrived; the relay time is from a move's sending to its reply's arrival at each
+// of the four ("Bid", "Call" and "Card"; a "Dash" answer is held by the table until all four are in).
 
 #include <poll.h>
 #include <sched.h>
@@ -43,6 +47,7 @@
 #include "platform/gsv/GsvEnvelope.h"
 #include "server/auth/ServerSecret.h"
 #include "server/auth/SessionToken.h"
+#include "tests/server/table/SeatPlayer.h"
 
 namespace {
 
@@ -70,6 +75,7 @@ struct Options {
     int threads = 3;
     std::string server = ORVANTA_SERVER_BINARY;
     bool quick = false;
+    bool tables = false;  // --mode table
 };
 
 // [SECTION] The server process
@@ -167,6 +173,8 @@ struct Shared {
     std::atomic<int> lost{0};
     std::atomic<bool> sending{false};
     std::atomic<bool> stopping{false};
+    bool tables = false;
+    std::atomic<int> faults{0};
 };
 
 struct Stats {
@@ -189,7 +197,9 @@ public:
           group_(group),
           ws_(io),
           chatTimer_(io),
-          keepAliveTimer_(io) {}
+          keepAliveTimer_(io),
+          moveTimer_(io),
+          seat_(index % 4 + 1) {}
 
     void start() {
         auto self = shared_from_this();
@@ -221,6 +231,7 @@ public:
     void close() {
         chatTimer_.cancel();
         keepAliveTimer_.cancel();
+        moveTimer_.cancel();
         beast::error_code ec;
         beast::get_lowest_layer(ws_).socket().close(ec);
     }
@@ -286,11 +297,13 @@ private:
                         shared_.seated++;
                         if (creator())
                             for (std::size_t i = 1; i < group_->size(); ++i) (*group_)[i]->joinTable();
-                        armChat(std::uniform_int_distribution<int>(0, 1999)(rng_));
+                        if (!shared_.tables) armChat(std::uniform_int_distribution<int>(0, 1999)(rng_));
                         armKeepAlive();
                     }
                 } else if constexpr (std::is_same_v<T, gsv::PublicMessage>) {
                     onChat(e.message);
+                } else if constexpr (std::is_same_v<T, gsv::ExtensionResponse>) {
+                    if (shared_.tables && e.roomId == std::optional<int>(tableId_)) onTableReply(e.command, e.params);
                 }
             },
             frame.value->event);
@@ -304,6 +317,48 @@ private:
         std::lock_guard lock(statsMutex());
         stats_.arrived++;
         stats_.micros.push_back(static_cast<std::uint32_t>(std::clamp<std::int64_t>(nowMicros() - sent, 0, 1 << 30)));
+    }
+
+    // [SECTION] Table mode
+
+    void onTableReply(const std::string& command, const gsv::GsvObject& params) {
+        Client& creator = *(*group_)[0];
+        if (creator.moveSent_ && command == creator.moveCommand_) {
+            std::lock_guard lock(statsMutex());
+            stats_.arrived++;
+            stats_.micros.push_back(
+                static_cast<std::uint32_t>(std::clamp<std::int64_t>(nowMicros() - creator.moveSent_, 0, 1 << 30)));
+        }
+        const bool hadFault = !seat_.fault.empty();
+        seat_.onReply(command, params, [this](const std::string& cmd, const gsv::GsvObject& move) {
+            pending_.push_back({cmd, move});
+        });
+        if (!hadFault && !seat_.fault.empty()) shared_.faults++;
+        if (!pending_.empty() && !moving_) armMove();
+    }
+
+    void armMove() {
+        moving_ = true;
+        auto self = shared_from_this();
+        moveTimer_.expires_after(std::chrono::milliseconds(std::uniform_int_distribution<int>(100, 300)(rng_)));
+        moveTimer_.async_wait([self](beast::error_code ec) {
+            if (ec) return;
+            auto [cmd, move] = std::move(self->pending_.front());
+            self->pending_.pop_front();
+            // Only moves sent in the measured window count, each until the next move at the table.
+            const bool measured = (cmd == "Bid" || cmd == "Call" || cmd == "Card") && self->shared_.sending;
+            Client& creator = *(*self->group_)[0];
+            creator.moveSent_ = measured ? nowMicros() : 0;
+            creator.moveCommand_ = cmd;
+            if (measured) {
+                std::lock_guard lock(statsMutex());
+                self->stats_.sent++;
+                self->stats_.expected += 4;
+            }
+            self->send(gsv::ExtensionRequest{cmd, move, self->tableId_});
+            self->moving_ = false;
+            if (!self->pending_.empty()) self->armMove();
+        });
     }
 
     void armChat(int delayMs) {
@@ -356,6 +411,14 @@ private:
     std::atomic<bool> failed_{false};
     bool inLobby_ = false;
     bool joining_ = false;
+    // Table mode: the seat's player, its moves waiting for their moment, and (kept by the table's creator for all
+    // four) the last measured move's sending time and command.
+    asio::steady_timer moveTimer_;
+    tabletest::SeatPlayer seat_;
+    std::deque<std::pair<std::string, gsv::GsvObject>> pending_;
+    bool moving_ = false;
+    std::int64_t moveSent_ = 0;
+    std::string moveCommand_;
 };
 
 double percentile(std::vector<std::uint32_t>& v, double p) {
@@ -385,8 +448,16 @@ int main(int argc, char** argv) {
             o.threads = std::max(1, std::atoi(next().c_str()));
         } else if (a == "--server") {
             o.server = next();
+        } else if (a == "--mode") {
+            const std::string mode = next();
+            if (mode != "chat" && mode != "table") {
+                std::cerr << "orvanta-load: --mode is chat or table\n";
+                return 2;
+            }
+            o.tables = mode == "table";
         } else {
-            std::cerr << "usage: orvanta-load [--clients N] [--seconds S] [--threads T] [--server PATH] [--quick]\n";
+            std::cerr << "usage: orvanta-load [--mode chat|table] [--clients N] [--seconds S] [--threads T] "
+                         "[--server PATH] [--quick]\n";
             return 2;
         }
     }
@@ -414,6 +485,7 @@ int main(int argc, char** argv) {
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 
     Shared shared;
+    shared.tables = o.tables;
     const int threads = std::min(o.threads, o.clients / 4);
     std::vector<std::unique_ptr<asio::io_context>> ios;
     std::vector<Stats> stats(static_cast<std::size_t>(threads));
@@ -481,6 +553,7 @@ int main(int argc, char** argv) {
         all.micros.insert(all.micros.end(), s.micros.begin(), s.micros.end());
     }
     const nlohmann::json report{
+        {"mode", o.tables ? "table" : "chat"},
         {"clients", o.clients},
         {"seated", seated},
         {"held", held},
@@ -497,8 +570,10 @@ int main(int argc, char** argv) {
         {"serverCoreBusy", serverCpu},
         {"serverStoppedCleanly", serverStopped},
         {"serverStopSeconds", server.stopSeconds},
+        {"replyFaults", shared.faults.load()},
     };
     std::cout << report.dump() << std::endl;
-    const bool ok = held == o.clients && all.expected == all.arrived && all.sent > 0 && serverStopped;
+    const bool ok =
+        held == o.clients && all.expected == all.arrived && all.sent > 0 && serverStopped && shared.faults == 0;
     return ok ? 0 : 1;
 }

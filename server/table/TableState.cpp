@@ -576,12 +576,6 @@ void TableState::bid(Out& out, int s, std::optional<Bid> made) {
     giveTurn(turn_, shownEverywhere());
 }
 
-std::array<bool, kSeats> TableState::withSeats() const {
-    std::array<bool, kSeats> with{};
-    for (int s = 1; s <= kSeats; ++s) with[seatSlot(s)] = withSuit_[seatSlot(s)] != offline::kNoSuit;
-    return with;
-}
-
 int TableState::nextCaller(int from) const {
     for (int s = nextSeat(from); s != bidWinner_; s = nextSeat(s))
         if (seat(s).finalCall < 0) return s;
@@ -1004,6 +998,13 @@ void TableState::updatePanels(Out& out) {
     sendToAll(out, "get_update_panels", reply);
 }
 
+std::string TableState::dashView(int viewer, int s) const {
+    // The answers are held until all four are in. The app asks its player again on a record whose own answer reads
+    // "false", so a seat still to answer reads "false" and one that has answered "empty".
+    if (phase_ != Phase::Dash) return seat(s).dash;
+    return s == viewer && seat(s).dash == "empty" ? "false" : "empty";
+}
+
 std::string TableState::handFor(int viewer, int s) const {
     const auto& hand = seat(s).hand;
     return viewer == s ? velmora::core::handText(hand) : hidden(hand.size());
@@ -1049,7 +1050,7 @@ Params TableState::tableRecord(int viewer) const {
             .putInt(key(s, "S"), each.bid.suit)
             .putText(key(s, "C"), each.passed ? "pass" : "call")
             .putText(key(s, "CARD"), each.onTable ? velmora::core::cardText(*each.onTable) : "empty")
-            .putText(key(s, "D"), each.dash)
+            .putText(key(s, "D"), dashView(viewer, s))
             .putInt(key(s, "FC"), each.finalCall)
             .putInt(key(s, "T"), each.tricks)
             .putText(key(s, "ch"), isHuman(s) ? "position" + std::to_string(s) : "Empty")

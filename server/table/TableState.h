@@ -240,6 +240,7 @@ private:
 
     // Views.
     std::string handFor(int viewer, int seat) const;
+    std::string dashView(int viewer, int seat) const;
     void putDeal(Params& params, int viewer) const;
     void putScoreLists(Params& params) const;
     void putFinalCalls(Params& params) const;
@@ -249,7 +250,6 @@ private:
     SeatState& at(int seat) { return seats_[offline::seatSlot(seat)]; }
     int nextInAuction(int from) const;
     int nextCaller(int from) const;
-    std::array<bool, kSeats> withSeats() const;
 
     Pacing pacing_;
     std::mt19937_64 random_;

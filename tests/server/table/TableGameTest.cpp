@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "server/core/ZoneFixture.h"
-#include "server/table/TableSeatBot.h"
+#include "server/table/SeatPlayer.h"
 
 using namespace server::core::testing;
-using tabletest::SeatBot;
+using tabletest::SeatPlayer;
 
 namespace {
 
@@ -16,7 +16,7 @@ class TableGameZone : public ZoneTest {
 protected:
     struct Seat {
         std::unique_ptr<FakeClient> client;
-        SeatBot bot;
+        SeatPlayer bot;
         std::size_t read = 0;
     };
 
@@ -77,7 +77,7 @@ protected:
 }  // namespace
 
 TEST_F(TableGameZone, FourClientsPlayAGameToItsEndThroughTheZone) {
-    for (int n = 1; n <= 4; ++n) seats.push_back({player(n), SeatBot(n), 0});
+    for (int n = 1; n <= 4; ++n) seats.push_back({player(n), SeatPlayer(n), 0});
     const int room = createTable(*seats[0].client, "dev11800000000000");
     ASSERT_NE(room, 0);
     for (int n = 2; n <= 4; ++n) {
@@ -88,8 +88,9 @@ TEST_F(TableGameZone, FourClientsPlayAGameToItsEndThroughTheZone) {
     for (int n = 1; n <= 4; ++n) pointsBefore.push_back(accounts.find("dev" + std::to_string(n))->points);
     playToEnd(room);
     for (int n = 1; n <= 4; ++n) {
-        const SeatBot& bot = seats[static_cast<std::size_t>(n - 1)].bot;
+        const SeatPlayer& bot = seats[static_cast<std::size_t>(n - 1)].bot;
         EXPECT_TRUE(bot.ended) << "seat " << n;
+        EXPECT_EQ(bot.fault, "") << "seat " << n;
         EXPECT_EQ(bot.me(), n) << "each took the seat it wished";
         EXPECT_GE(bot.cardsSeen, 18 * 52);
         const int gained =
@@ -101,12 +102,13 @@ TEST_F(TableGameZone, FourClientsPlayAGameToItsEndThroughTheZone) {
 }
 
 TEST_F(TableGameZone, OneClientWithThreeComputersPlaysToTheEnd) {
-    seats.push_back({player(1), SeatBot(1, true), 0});
+    seats.push_back({player(1), SeatPlayer(1, true), 0});
     const int room = createTable(*seats[0].client, "dev11800000000001");
     while (deliver(room) || !outbox.empty()) tick();
     seats[0].client->send(gsv::ExtensionRequest{"FT", gsv::GsvObject{}.putInt("ch", 0), room});
     const int before = accounts.find("dev1")->points;
     playToEnd(room);
     EXPECT_TRUE(seats[0].bot.ended);
+    EXPECT_EQ(seats[0].bot.fault, "");
     EXPECT_GT(accounts.find("dev1")->points, before);
 }

@@ -92,3 +92,17 @@ TEST(TableHidden, AMemberTakingASeatMidGameGetsItsOwnHandOnly) {
     EXPECT_EQ(record.getText("krt3"), velmora::core::handText(h.table.seat(3).hand));
     playChecked(h, {1, 2}, checkHidden(h, from));
 }
+
+TEST(TableHidden, DashAnswersAreHeldInTheTableRecordUntilAllFourAreIn) {
+    Harness h;
+    h.startFour();
+    h.send(2, "Dash", dash(true));
+    Params record = h.table.tableRecord(1);
+    EXPECT_EQ(record.getText("2D"), "empty") << "another seat's answer shows before all four are in";
+    EXPECT_EQ(record.getText("1D"), "false") << "a seat still to answer is asked again on resuming";
+    EXPECT_EQ(h.table.tableRecord(2).getText("2D"), "empty") << "a seat that answered is not asked again";
+    for (int n : {1, 3, 4}) h.send(n, "Dash", dash(false));
+    record = h.table.tableRecord(1);
+    EXPECT_EQ(record.getText("2D"), "true");
+    EXPECT_EQ(record.getText("1D"), "false");
+}

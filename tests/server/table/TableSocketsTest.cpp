@@ -20,8 +20,8 @@
 #include "server/core/Zone.h"
 #include "server/net/AsioClock.h"
 #include "server/net/WebSocketListener.h"
+#include "server/table/SeatPlayer.h"
 #include "server/table/TableExtension.h"
-#include "server/table/TableSeatBot.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ void playSeat(int port, int n, const std::string& token, RoomBoard& board, SeatR
             lock.unlock();
             send(gsv::JoinRoomRequest{room, ""});
         }
-        tabletest::SeatBot bot(n);
+        tabletest::SeatPlayer bot(n);
         while (!bot.ended) {
             const auto frame = read();
             if (const auto* joined = std::get_if<gsv::RoomJoined>(&frame.event); joined && n == 1) {
@@ -104,6 +104,7 @@ void playSeat(int port, int n, const std::string& token, RoomBoard& board, SeatR
             });
         }
         result.ended = true;
+        result.fault = bot.fault;
         result.seat = bot.me();
         result.replies = bot.replies;
         ws.close(beast::websocket::close_code::normal);

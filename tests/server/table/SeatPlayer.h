@@ -1,11 +1,9 @@
 #pragma once
 // A client's seat at a table that knows only what its replies tell it, as the app does: its chair and hand from the
 // table record and the deals, the suit led from the cards it sees, the turn from every reply. It answers every turn
-// at once with a plain legal move (no Dash, pass, the winning bid, the lowest call allowed, the first legal card), so
-// a game of four such seats runs to its end without a time-out. It also checks every reply's keys and types against
-// the tables the app reads them by.
-
-#include <gtest/gtest.h>
+// with a plain legal move (no Dash, pass, the winning bid, the lowest call allowed, the first legal card), so a game
+// of four such seats runs to its end without a time-out. It also checks every reply's keys and types against the
+// tables the app reads them by, and keeps the first fault it meets. No test framework: the load tool plays it too.
 
 #include <functional>
 #include <map>
@@ -128,13 +126,13 @@ inline std::string checkReplyShape(const std::string& cmd, const platform::gsv::
 // What the seat sends next: the command and record, to the table's room.
 using Send = std::function<void(const std::string&, const platform::gsv::GsvObject&)>;
 
-class SeatBot {
+class SeatPlayer {
 public:
-    SeatBot(int wish, bool allowComputers = false) : wish_(wish), allowComputers_(allowComputers) {}
+    SeatPlayer(int wish, bool allowComputers = false) : wish_(wish), allowComputers_(allowComputers) {}
 
     void onReply(const std::string& cmd, const platform::gsv::GsvObject& p, const Send& send) {
         const std::string shape = checkReplyShape(cmd, p);
-        EXPECT_EQ(shape, "") << "seat " << me();
+        if (!shape.empty() && fault.empty()) fault = shape;
         ++replies;
         if (cmd == "RoomCreated") {
             platform::gsv::GsvObject join;
@@ -213,11 +211,16 @@ public:
     bool ended = false;
     int replies = 0;
     int cardsSeen = 0;
+    // The first reply that did not have the keys and types the app reads, or a hand it could not read.
+    std::string fault;
 
 private:
     void takeHand(const std::string& text) {
         const auto cards = velmora::core::readHand(text);
-        ASSERT_TRUE(cards) << "own hand unreadable: " << text;
+        if (!cards) {
+            if (fault.empty()) fault = "own hand unreadable: " + text;
+            return;
+        }
         hand = *cards;
     }
     void answerDash(const Send& send) {
@@ -258,7 +261,7 @@ private:
     void cardTurn(const platform::gsv::GsvObject& p, const Send& send) {
         if (p.getInt("trn") != me() || hand.empty()) return;
         const auto i = offline::firstLegalCard(hand, led);
-        ASSERT_TRUE(i);
+        if (!i) return;
         platform::gsv::GsvObject move;
         const auto c = hand[*i];
         move.putInt("CV", c.value).putInt("CS", c.suit).putInt("Pl", me()).putText("krt", "");
