@@ -78,7 +78,8 @@ TEST_F(WebAppServices, TheSettingsDocumentArrivesWithThisServersPictures) {
     std::optional<std::size_t> bytes;
     http.get(*poster, {}, owner.token(),
              {.onReply = [&](const platform::HttpReply& r) { bytes = r.body.size(); },
-              .onFailure = [&](const platform::HttpFailure& f) { o.failure = f; }});
+              .onFailure = [&](const platform::HttpFailure& f) { o.failure = f; },
+              .onProgress = {}});
     ASSERT_TRUE(turnUntil([&] { return bytes || o.failure; }));
     EXPECT_EQ(bytes, readFile(fs::path(ORVANTA_SERVER_DIR) / "www/orvanta/pictures/poster1.png").size());
 }

@@ -268,7 +268,6 @@ void PrintTo(const SignUpCase& c, std::ostream* os) {
     *os << c.what;
 }
 
-
 class WebAccountsBadSignUp : public WebAccounts, public ::testing::WithParamInterface<SignUpCase> {};
 
 TEST_P(WebAccountsBadSignUp, IsOneErrorAndStoresNothing) {

@@ -52,7 +52,6 @@ void PrintTo(const ForAccountCase& c, std::ostream* os) {
     *os << c.what;
 }
 
-
 class WebForAccountAccess : public WebForAccount, public ::testing::WithParamInterface<ForAccountCase> {
 protected:
     Answer send(const std::string& idText, const std::string& session) {

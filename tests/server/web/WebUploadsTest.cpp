@@ -63,7 +63,6 @@ void PrintTo(const BadUpload& c, std::ostream* os) {
     *os << c.what;
 }
 
-
 class WebUploadsRefused : public WebUploads, public ::testing::WithParamInterface<BadUpload> {};
 
 TEST_P(WebUploadsRefused, WritesNothing) {

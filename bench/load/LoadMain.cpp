@@ -1,0 +1,483 @@
+// orvanta-load: how many players one orvanta-server process holds on one core, and how fast it relays their chat.
+//
+//   orvanta-load [--clients N] [--seconds S] [--threads T] [--server PATH] [--quick]
+//
+// Starts orvanta-server on a free loopback port with dev accounts, pinned to core 0, and N clients spread over T
+// threads pinned to the other cores. Every client logs in with a dev token, joins "homeChat", and the clients go
+// four by four to tables (the first of each four creates it, the others join it by name, and all leave "homeChat"
+// as the app does). At its table each client sends one public message every 2 s and the keep-alive "t" every 9 s.
+// Every message carries its send time; each member notes how long it took to arrive. After S seconds of sending
+// (and a short drain) it prints one JSON object: clients held, connections lost, messages sent, arrivals expected and
+// seen, and the p50/p99/max relay time in milliseconds. --quick: 40 clients for 4 s, for the test suite.
+// Exits 1 when a client was not held or an arrival was lost.
+
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gsv/GsvEnvelope.h"
+#include "server/auth/ServerSecret.h"
+#include "server/auth/SessionToken.h"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace gsv = platform::gsv;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+std::int64_t nowMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
+
+void pin(int core) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(core % static_cast<int>(std::thread::hardware_concurrency()), &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+struct Options {
+    int clients = 1000;
+    int seconds = 30;
+    int threads = 3;
+    std::string server = ORVANTA_SERVER_BINARY;
+    bool quick = false;
+};
+
+// [SECTION] The server process
+
+struct ServerProcess {
+    pid_t pid = -1;
+    int err = -1;
+    int port = 0;
+    std::filesystem::path data;
+
+    bool start(const Options& o, int accounts) {
+        data = std::filesystem::temp_directory_path() / ("orvanta-load-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        const auto ready = data / "ready.json";
+        int fds[2];
+        if (::pipe(fds) != 0) return false;
+        pid = ::fork();
+        if (pid == 0) {
+            pin(0);
+            ::dup2(fds[1], 2);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            std::vector<std::string> args{o.server,       "--data",         (data / "data").string(),
+                                          "--ports",      "auto",           "--ready-file",
+                                          ready.string(), "--dev-accounts", std::to_string(accounts)};
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(o.server.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        err = fds[0];
+        std::string text;
+        while (text.find("orvanta-server: ready") == std::string::npos) {
+            pollfd p{err, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0) return false;
+            char buf[1024];
+            const ssize_t n = ::read(err, buf, sizeof buf);
+            if (n <= 0) return false;
+            text.append(buf, static_cast<std::size_t>(n));
+        }
+        std::ifstream in(ready);
+        const auto doc = nlohmann::json::parse(in, nullptr, false);
+        if (!doc.is_object() || !doc["ports"]["ws"].is_number_integer()) return false;
+        port = doc["ports"]["ws"].get<int>();
+        return true;
+    }
+
+    // Ends the server as a supervisor would; answers whether it exited 0 within 2 s.
+    bool stop() {
+        if (pid <= 0) return false;
+        ::kill(pid, SIGTERM);
+        pollfd p{err, POLLIN, 0};
+        const auto until = Clock::now() + std::chrono::seconds(2);
+        char buf[1024];
+        while (Clock::now() < until) {
+            const int left =
+                static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+            if (::poll(&p, 1, std::max(left, 1)) <= 0) break;
+            if (::read(err, buf, sizeof buf) <= 0) break;
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) != pid) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return false;
+        }
+        std::filesystem::remove_all(data);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+};
+
+// [SECTION] One client
+
+struct Shared {
+    std::atomic<int> seated{0};
+    std::atomic<int> lost{0};
+    std::atomic<bool> sending{false};
+    std::atomic<bool> stopping{false};
+};
+
+struct Stats {
+    std::int64_t sent = 0;
+    std::int64_t expected = 0;
+    std::int64_t arrived = 0;
+    std::vector<std::uint32_t> micros;
+};
+
+class Client : public std::enable_shared_from_this<Client> {
+public:
+    Client(asio::io_context& io, Shared& shared, Stats& stats, int index, std::string token, int port,
+           std::vector<std::shared_ptr<Client>>* group)
+        : io_(io),
+          shared_(shared),
+          stats_(stats),
+          index_(index),
+          token_(std::move(token)),
+          port_(port),
+          group_(group),
+          ws_(io),
+          chatTimer_(io),
+          keepAliveTimer_(io) {}
+
+    void start() {
+        auto self = shared_from_this();
+        beast::get_lowest_layer(ws_).async_connect(
+            tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)),
+            [self](beast::error_code ec) {
+                if (ec) return self->fail();
+                beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ec);
+                self->ws_.async_handshake("127.0.0.1", "/", [self](beast::error_code ec2) {
+                    if (ec2) return self->fail();
+                    self->read();
+                    self->send(
+                        gsv::LoginRequest{"dev" + std::to_string(self->index_ + 1), self->token_, "myOrvantaDemo"}, 1);
+                });
+            });
+    }
+
+    bool creator() const { return index_ % 4 == 0; }
+    std::string tableName() const { return "load-" + std::to_string(index_ / 4); }
+    bool seated() const { return seated_; }
+    bool held() const { return seated_ && !failed_; }
+    // Called by the table's creator once the table exists; a guest not yet in the lobby joins when it gets there.
+    void joinTable() {
+        if (inLobby_ && !joining_) {
+            joining_ = true;
+            send(gsv::JoinRoomRequest{tableName(), ""}, 3);
+        }
+    }
+    void close() {
+        chatTimer_.cancel();
+        keepAliveTimer_.cancel();
+        beast::error_code ec;
+        beast::get_lowest_layer(ws_).socket().close(ec);
+    }
+
+private:
+    void fail() {
+        if (failed_) return;
+        failed_ = true;
+        if (!shared_.stopping) shared_.lost++;
+    }
+
+    void send(const gsv::Request& r, std::optional<gsv::MessageId> id = {}) {
+        auto text = gsv::encodeRequest(r, id);
+        if (!text) return;
+        queue_.push_back(std::move(*text.value));
+        if (queue_.size() == 1) write();
+    }
+    void write() {
+        auto self = shared_from_this();
+        ws_.text(true);
+        ws_.async_write(asio::buffer(queue_.front()), [self](beast::error_code ec, std::size_t) {
+            if (ec) return self->fail();
+            self->queue_.pop_front();
+            if (!self->queue_.empty()) self->write();
+        });
+    }
+    void read() {
+        auto self = shared_from_this();
+        ws_.async_read(buffer_, [self](beast::error_code ec, std::size_t) {
+            if (ec) return self->fail();
+            self->onFrame(beast::buffers_to_string(self->buffer_.data()));
+            self->buffer_.consume(self->buffer_.size());
+            self->read();
+        });
+    }
+
+    void onFrame(const std::string& text) {
+        auto frame = gsv::decodeEvent(text);
+        if (!frame) return;
+        std::visit(
+            [&](const auto& e) {
+                using T = std::decay_t<decltype(e)>;
+                if constexpr (std::is_same_v<T, gsv::LoginOk>) {
+                    send(gsv::JoinRoomRequest{std::string("homeChat"), ""}, 2);
+                } else if constexpr (std::is_same_v<T, gsv::RoomJoined>) {
+                    if (e.room.name == "homeChat") {
+                        lobbyId_ = e.room.id;
+                        inLobby_ = true;
+                        if (!creator() && (*group_)[0]->seated()) joinTable();
+                        if (creator()) {
+                            gsv::RoomSettings s;
+                            s.name = tableName();
+                            s.maxUsers = 4;
+                            s.isGame = true;
+                            s.maxVariables = 200;
+                            s.extension = gsv::RoomExtension{"myOrvantaDemo", "com.qev.games.OrvantaExtension"};
+                            send(gsv::CreateRoomRequest{s, gsv::JoinOnCreation::Yes}, 4);
+                        }
+                    } else {
+                        tableId_ = e.room.id;
+                        send(gsv::LeaveRoomRequest{lobbyId_});
+                        seated_ = true;
+                        shared_.seated++;
+                        if (creator())
+                            for (std::size_t i = 1; i < group_->size(); ++i) (*group_)[i]->joinTable();
+                        armChat(std::uniform_int_distribution<int>(0, 1999)(rng_));
+                        armKeepAlive();
+                    }
+                } else if constexpr (std::is_same_v<T, gsv::PublicMessage>) {
+                    onChat(e.message);
+                }
+            },
+            frame.value->event);
+    }
+
+    void onChat(const std::string& message) {
+        // "<sent micros>" as written by the sender.
+        std::int64_t sent = 0;
+        const auto [end, ec] = std::from_chars(message.data(), message.data() + message.size(), sent);
+        if (ec != std::errc() || sent == 0) return;
+        std::lock_guard lock(statsMutex());
+        stats_.arrived++;
+        stats_.micros.push_back(static_cast<std::uint32_t>(std::clamp<std::int64_t>(nowMicros() - sent, 0, 1 << 30)));
+    }
+
+    void armChat(int delayMs) {
+        auto self = shared_from_this();
+        chatTimer_.expires_after(std::chrono::milliseconds(delayMs));
+        chatTimer_.async_wait([self](beast::error_code ec) {
+            if (ec) return;
+            if (self->shared_.sending) {
+                self->send(gsv::PublicMessageRequest{std::to_string(nowMicros()), {}, self->tableId_});
+                std::lock_guard lock(statsMutex());
+                self->stats_.sent++;
+                self->stats_.expected += 4;
+            }
+            self->armChat(2000);
+        });
+    }
+    void armKeepAlive() {
+        auto self = shared_from_this();
+        keepAliveTimer_.expires_after(std::chrono::seconds(9));
+        keepAliveTimer_.async_wait([self](beast::error_code ec) {
+            if (ec) return;
+            self->send(gsv::ExtensionRequest{"t", {}, std::nullopt});
+            self->armKeepAlive();
+        });
+    }
+
+public:
+    static std::mutex& statsMutex() {
+        static std::mutex m;
+        return m;
+    }
+
+private:
+    asio::io_context& io_;
+    Shared& shared_;
+    Stats& stats_;
+    int index_;
+    std::string token_;
+    int port_;
+    std::vector<std::shared_ptr<Client>>* group_;
+    websocket::stream<beast::tcp_stream> ws_;
+    beast::flat_buffer buffer_;
+    std::deque<std::string> queue_;
+    asio::steady_timer chatTimer_;
+    asio::steady_timer keepAliveTimer_;
+    std::minstd_rand rng_{static_cast<unsigned>(index_ + 1)};
+    int lobbyId_ = 0;
+    int tableId_ = 0;
+    std::atomic<bool> seated_{false};
+    std::atomic<bool> failed_{false};
+    bool inLobby_ = false;
+    bool joining_ = false;
+};
+
+double percentile(std::vector<std::uint32_t>& v, double p) {
+    if (v.empty()) return 0;
+    const auto k = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+    return v[k] / 1000.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--quick") {
+            o.quick = true;
+            o.clients = 40;
+            o.seconds = 4;
+            o.threads = 1;
+        } else if (a == "--clients") {
+            o.clients = std::max(4, std::atoi(next().c_str()) / 4 * 4);
+        } else if (a == "--seconds") {
+            o.seconds = std::max(1, std::atoi(next().c_str()));
+        } else if (a == "--threads") {
+            o.threads = std::max(1, std::atoi(next().c_str()));
+        } else if (a == "--server") {
+            o.server = next();
+        } else {
+            std::cerr << "usage: orvanta-load [--clients N] [--seconds S] [--threads T] [--server PATH] [--quick]\n";
+            return 2;
+        }
+    }
+    // Each client is a socket here and one in the server.
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    ServerProcess server;
+    if (!server.start(o, o.clients)) {
+        std::cerr << "orvanta-load: the server did not start\n";
+        return 1;
+    }
+    std::string error;
+    const auto secret = server::auth::loadOrCreateSecret(server.data / "data" / "secret", error);
+    if (!secret) {
+        std::cerr << "orvanta-load: " << error << "\n";
+        server.stop();
+        return 1;
+    }
+    const server::auth::SessionTokens tokens(*secret);
+    const auto epoch =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+
+    Shared shared;
+    const int threads = std::min(o.threads, o.clients / 4);
+    std::vector<std::unique_ptr<asio::io_context>> ios;
+    std::vector<Stats> stats(static_cast<std::size_t>(threads));
+    std::vector<std::vector<std::shared_ptr<Client>>> groups(static_cast<std::size_t>(o.clients / 4));
+    for (int t = 0; t < threads; ++t) ios.push_back(std::make_unique<asio::io_context>(1));
+    for (int i = 0; i < o.clients; ++i) {
+        const int group = i / 4;
+        const int t = group % threads;  // a table's four share a thread, so the creator can call its guests in
+        auto& members = groups[static_cast<std::size_t>(group)];
+        members.push_back(
+            std::make_shared<Client>(*ios[static_cast<std::size_t>(t)], shared, stats[static_cast<std::size_t>(t)], i,
+                                     tokens.issue("dev" + std::to_string(i + 1), epoch), server.port, &members));
+    }
+
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            pin(1 + t);
+            auto& io = *ios[static_cast<std::size_t>(t)];
+            // Connections open in steps, so that the server's accept queue is never flooded.
+            asio::steady_timer ramp(io);
+            std::size_t next = static_cast<std::size_t>(t);
+            std::function<void()> step = [&] {
+                for (int k = 0; k < 25 && next < groups.size(); ++k, next += static_cast<std::size_t>(threads))
+                    for (auto& c : groups[next]) c->start();
+                if (next < groups.size()) {
+                    ramp.expires_after(std::chrono::milliseconds(10));
+                    ramp.async_wait([&](beast::error_code) { step(); });
+                }
+            };
+            step();
+            auto guard = asio::make_work_guard(io);
+            while (!shared.stopping) io.run_for(std::chrono::milliseconds(100));
+            for (std::size_t g = static_cast<std::size_t>(t); g < groups.size(); g += static_cast<std::size_t>(threads))
+                for (auto& c : groups[g]) c->close();
+            guard.reset();
+            io.run_for(std::chrono::milliseconds(500));
+        });
+    }
+
+    // Seating, bounded; then the measured window and a drain for the last messages.
+    const auto seatBy = Clock::now() + std::chrono::seconds(30 + o.clients / 200);
+    while (shared.seated < o.clients && Clock::now() < seatBy && shared.lost == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int seated = shared.seated;
+    shared.sending = true;
+    std::this_thread::sleep_for(std::chrono::seconds(o.seconds));
+    shared.sending = false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const int lost = shared.lost;
+    int held = 0;
+    for (auto& g : groups)
+        for (auto& c : g) held += c->held() ? 1 : 0;
+    shared.stopping = true;
+    for (auto& w : workers) w.join();
+    const bool serverStopped = server.stop();
+
+    Stats all;
+    for (auto& s : stats) {
+        all.sent += s.sent;
+        all.expected += s.expected;
+        all.arrived += s.arrived;
+        all.micros.insert(all.micros.end(), s.micros.begin(), s.micros.end());
+    }
+    const nlohmann::json report{
+        {"clients", o.clients},
+        {"seated", seated},
+        {"held", held},
+        {"connectionsLost", lost},
+        {"seconds", o.seconds},
+        {"messagesSent", all.sent},
+        {"arrivalsExpected", all.expected},
+        {"arrivals", all.arrived},
+        {"arrivalsLost", all.expected - all.arrived},
+        {"relayMs",
+         {{"p50", percentile(all.micros, 0.50)},
+          {"p99", percentile(all.micros, 0.99)},
+          {"max", percentile(all.micros, 1.0)}}},
+        {"serverStoppedCleanly", serverStopped},
+    };
+    std::cout << report.dump() << std::endl;
+    const bool ok = held == o.clients && all.expected == all.arrived && all.sent > 0 && serverStopped;
+    return ok ? 0 : 1;
+}
