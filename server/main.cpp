@@ -26,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -130,6 +131,15 @@ bool writeReadyFile(const std::filesystem::path& file, const nlohmann::json& con
     std::error_code ec;
     std::filesystem::rename(temp, file, ec);
     return !ec;
+}
+
+// No such process, or one that has ended and waits for its parent (a zombie).
+bool processGone(int pid) {
+    if (::kill(pid, 0) != 0) return errno == ESRCH;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto paren = text.rfind(')');
+    return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z';
 }
 
 }  // namespace
@@ -261,7 +271,7 @@ int main(int argc, char** argv) {
         watch.expires_after(std::chrono::seconds(1));
         watch.async_wait([&](const boost::system::error_code& e) {
             if (e || stopping) return;
-            if (::kill(options.exitWithPid, 0) != 0 && errno == ESRCH) {
+            if (processGone(options.exitWithPid)) {
                 std::cerr << "orvanta-server: process " << options.exitWithPid << " is gone\n";
                 return stop();
             }
