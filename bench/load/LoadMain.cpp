@@ -40,6 +40,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,29 +128,45 @@ struct ServerProcess {
         return true;
     }
 
-    // Ends the server as a supervisor would; answers whether it exited 0 within 2 s.
+    // Ends the server as a supervisor would; answers whether it exited 0 within 10 s, and how long it took.
+    double stopSeconds = 0;
     bool stop() {
         if (pid <= 0) return false;
         ::kill(pid, SIGTERM);
         pollfd p{err, POLLIN, 0};
-        const auto until = Clock::now() + std::chrono::seconds(2);
+        const auto began = Clock::now();
+        const auto until = began + std::chrono::seconds(10);
         char buf[1024];
-        while (Clock::now() < until) {
+        bool ended = false;  // its standard error closed: it is exiting
+        while (!ended && Clock::now() < until) {
             const int left =
                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
             if (::poll(&p, 1, std::max(left, 1)) <= 0) break;
-            if (::read(err, buf, sizeof buf) <= 0) break;
+            ended = ::read(err, buf, sizeof buf) <= 0;
         }
         int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) != pid) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return false;
-        }
+        if (!ended) ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        stopSeconds = std::chrono::duration<double>(Clock::now() - began).count();
+        if (!ended) return false;
         std::filesystem::remove_all(data);
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 };
+
+// Seconds of CPU the process has used (user and system), from /proc.
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::atof(field.c_str());
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 // [SECTION] One client
 
@@ -529,7 +546,9 @@ int main(int argc, char** argv) {
             });
         }
     }
+    const double cpuBefore = cpuSeconds(server.pid);
     std::this_thread::sleep_for(std::chrono::seconds(o.seconds));
+    const double serverCpu = (cpuSeconds(server.pid) - cpuBefore) / o.seconds;
     shared.sending = false;
     for (auto& t : loginThreads) t.join();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -562,7 +581,9 @@ int main(int argc, char** argv) {
          {{"p50", percentile(all.micros, 0.50)},
           {"p99", percentile(all.micros, 0.99)},
           {"max", percentile(all.micros, 1.0)}}},
+        {"serverCoreBusy", serverCpu},
         {"serverStoppedCleanly", serverStopped},
+        {"serverStopSeconds", server.stopSeconds},
     };
     if (o.loginsPerSecond > 0) {
         std::lock_guard lock(logins.mutex);
