@@ -369,7 +369,9 @@ void Zone::receive(SessionId id, std::string_view text) {
     }
     auto frame = gsv::decodeRequest(text, gsv::kClientMessageLimits);
     if (!frame) {
-        trace(who(id) + ": a message of " + std::to_string(text.size()) + " bytes dropped: " + frame.error);
+        // The reason may quote a kind or key from the message; a short piece of it is enough to tell what was wrong.
+        trace(who(id) + ": a message of " + std::to_string(text.size()) +
+              " bytes dropped: " + frame.error.substr(0, 160));
         return;
     }
     if (!s->loggedIn && !std::holds_alternative<gsv::LoginRequest>(frame.value->request)) {

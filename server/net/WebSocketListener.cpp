@@ -225,8 +225,9 @@ std::optional<int> WebSocketListener::start(std::string& error) {
 }
 
 void WebSocketListener::accept() {
-    acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
-        if (stopped_ || !acceptor_.is_open()) return;
+    // The handler may run after the listener is gone (its acceptor closed in the destructor): it checks first.
+    acceptor_.async_accept([this, alive = std::weak_ptr<bool>(alive_)](beast::error_code ec, tcp::socket socket) {
+        if (alive.expired() || stopped_ || !acceptor_.is_open()) return;
         if (!ec) {
             socket.set_option(tcp::no_delay(true), ec);
             const std::uint64_t key = nextKey_++;

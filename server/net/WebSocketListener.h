@@ -52,6 +52,7 @@ private:
     std::uint64_t nextKey_ = 1;
     std::map<std::uint64_t, std::shared_ptr<Connection>> connections_;
     bool stopped_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace server::net
