@@ -1,10 +1,13 @@
 // orvanta-server: the game server (and, beside it, the web services) in one process on one io_context.
 //
 //   orvanta-server [--settings FILE] [--data DIR] [--ports auto] [--ready-file FILE] [--dev-accounts N]
+//                  [--exit-with-pid PID]
 //   orvanta-server token ACCOUNT [--settings FILE] [--data DIR] [--lifetime SECONDS]
 //
 // --ports auto    every listener takes a free port; the ready file says which
-// --ready-file F  written (atomically) once every listener is up: {"pid":N,"bind":"127.0.0.1","ports":{"ws":N}}
+// --ready-file F  written (atomically) once every listener is up:
+//                 {"pid":N,"bind":"127.0.0.1","ports":{"ws":N,"http":N}}
+// --exit-with-pid the process stops as on SIGTERM once that process is gone (the app that started it)
 // --dev-accounts  accounts dev1..devN for tests and the load tool; only on a loopback bind
 // token ACCOUNT   prints a session token for the account, signed with <data>/secret
 //
@@ -16,15 +19,19 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/accounts/MemoryAccounts.h"
@@ -36,6 +43,10 @@
 #include "server/net/Listener.h"
 #include "server/net/ServerSettings.h"
 #include "server/net/WebSocketListener.h"
+#include "server/store/SqliteAccounts.h"
+#include "server/web/WebListener.h"
+#include "server/web/WebServices.h"
+#include "server/web/ZoneSeams.h"
 
 namespace {
 
@@ -49,12 +60,13 @@ struct Options {
     int devAccounts = 0;
     std::optional<std::string> tokenFor;
     std::int64_t lifetime = server::auth::SessionTokens::kDefaultLifetime;
+    int exitWithPid = 0;
 };
 
 int usage(const std::string& problem) {
     std::cerr << "orvanta-server: " << problem << "\n"
               << "usage: orvanta-server [--settings FILE] [--data DIR] [--ports auto] [--ready-file FILE] "
-                 "[--dev-accounts N]\n"
+                 "[--dev-accounts N] [--exit-with-pid PID]\n"
               << "       orvanta-server token ACCOUNT [--settings FILE] [--data DIR] [--lifetime SECONDS]\n";
     return 2;
 }
@@ -91,6 +103,10 @@ std::string parse(int argc, char** argv, Options& o) {
             const auto n = number(args[++i]);
             if (!n || *n < 0 || *n > 1'000'000) return "--dev-accounts takes a count up to 1000000";
             o.devAccounts = static_cast<int>(*n);
+        } else if (a == "--exit-with-pid" && hasValue) {
+            const auto n = number(args[++i]);
+            if (!n || *n < 1 || *n > 0x7FFFFFFF) return "--exit-with-pid takes a process id";
+            o.exitWithPid = static_cast<int>(*n);
         } else if (a == "--lifetime" && hasValue && o.tokenFor) {
             const auto n = number(args[++i]);
             if (!n || *n < 1) return "--lifetime takes seconds";
@@ -115,6 +131,15 @@ bool writeReadyFile(const std::filesystem::path& file, const nlohmann::json& con
     std::error_code ec;
     std::filesystem::rename(temp, file, ec);
     return !ec;
+}
+
+// No such process, or one that has ended and waits for its parent (a zombie).
+bool processGone(int pid) {
+    if (::kill(pid, 0) != 0) return errno == ESRCH;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto paren = text.rfind(')');
+    return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z';
 }
 
 }  // namespace
@@ -163,14 +188,39 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    web::WebSettings webSettings;
+    std::vector<std::string> webWarnings;
+    if (auto problem = webSettings.read(settings.web, webWarnings); !problem.empty()) {
+        std::cerr << "orvanta-server: " << problem << "\n";
+        return 2;
+    }
+    for (const auto& w : webWarnings) std::cerr << "orvanta-server: " << w << "\n";
+    webSettings.bind = settings.bind;
+    webSettings.dataFolder = data;
+    webSettings.secret = *secret;
+    if (options.autoPorts) webSettings.port = 0;
+    std::unique_ptr<store::SqliteAccounts> stored;
+    try {
+        stored = std::make_unique<store::SqliteAccounts>(data);
+    } catch (const store::StoreError& e) {
+        std::cerr << "orvanta-server: " << e.what() << "\n";
+        return 1;
+    }
+
     boost::asio::io_context io(1);
     server::net::AsioClock clock(io);
-    // FIXME: the accounts come from the web services' store once it lands; until then only dev accounts exist.
-    server::accounts::MemoryAccounts accounts;
-    accounts.addDevAccounts(options.devAccounts);
+    stored->now = [&clock] { return clock.epochSeconds(); };
+    // Dev accounts (tests, the load tool) live in memory; every other account is the web services' own.
+    server::accounts::MemoryAccounts devAccounts;
+    devAccounts.addDevAccounts(options.devAccounts);
+    server::accounts::AccountDirectory& accounts =
+        options.devAccounts > 0 ? static_cast<server::accounts::AccountDirectory&>(devAccounts) : *stored;
     server::core::ExtensionRegistry extensions;
     server::core::registerBuiltInExtensions(extensions);
     server::core::Zone zone(clock, accounts, tokens, extensions, settings.zone);
+    web::TokenSessions sessions(tokens, *stored, [&clock] { return clock.epochSeconds(); });
+    web::DirectoryTables tables(zone.directory());
+    web::WebServices services(io, webSettings, *stored, sessions, tables, [&clock] { return clock.epochSeconds(); });
 
     // Every listener of the process, started in turn; the ready file carries all their ports.
     std::vector<std::unique_ptr<server::net::Listener>> listeners;
@@ -178,6 +228,7 @@ int main(int argc, char** argv) {
     ws.bind = settings.bind;
     ws.port = options.autoPorts ? 0 : settings.wsPort;
     listeners.push_back(std::make_unique<server::net::WebSocketListener>(io, zone, ws));
+    listeners.push_back(std::make_unique<web::WebListener>(services));
 
     nlohmann::json ports = nlohmann::json::object();
     for (auto& listener : listeners) {
@@ -201,15 +252,33 @@ int main(int argc, char** argv) {
 
     boost::asio::signal_set signals(io, SIGTERM, SIGINT);
     boost::asio::steady_timer deadline(io);
-    signals.async_wait([&](const boost::system::error_code& sigError, int) {
-        if (sigError) return;
+    bool stopping = false;
+    const auto stop = [&] {
+        if (std::exchange(stopping, true)) return;
         std::cerr << "orvanta-server: stopping\n";
         for (auto& listener : listeners) listener->stop();
         zone.closeAll("server stopping");
         // Close frames get a moment to go out; then the process ends whatever is still open.
         deadline.expires_after(std::chrono::milliseconds(500));
         deadline.async_wait([&](const boost::system::error_code&) { io.stop(); });
+    };
+    signals.async_wait([&](const boost::system::error_code& sigError, int) {
+        if (!sigError) stop();
     });
+    // The app that started this server is looked for every second; once it is gone, so is the server.
+    boost::asio::steady_timer watch(io);
+    std::function<void()> look = [&] {
+        watch.expires_after(std::chrono::seconds(1));
+        watch.async_wait([&](const boost::system::error_code& e) {
+            if (e || stopping) return;
+            if (processGone(options.exitWithPid)) {
+                std::cerr << "orvanta-server: process " << options.exitWithPid << " is gone\n";
+                return stop();
+            }
+            look();
+        });
+    };
+    if (options.exitWithPid > 0) look();
     ::signal(SIGPIPE, SIG_IGN);
     io.run();
     listeners.clear();

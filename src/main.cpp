@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/DesktopServices.h"
 #include "platform/sdl/AppHost.h"
@@ -10,25 +13,46 @@
 #include "shell/AppRoot.h"
 #include "shell/Version.h"
 
+namespace {
+
+// The ready file of a local orvanta-server (scripts/run starts one): its services serve whatever the user's
+// settings do not name.
+constexpr std::string_view kServicesOption = "--services";
+constexpr std::string_view kExtraOptions[] = {kServicesOption};
+
+std::string usage() {
+    return platform::usageText() +
+           "  --services FILE         the ready file of a local server, for every service the settings do not name\n";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    const platform::CommandLine line = platform::parseCommandLine(argc, argv);
+    const platform::CommandLine line = platform::parseCommandLine(argc, argv, kExtraOptions);
     if (!line.ok()) {
-        std::fprintf(stderr, "orvanta: %s\n%s", line.error.c_str(), platform::usageText().c_str());
+        std::fprintf(stderr, "orvanta: %s\n%s", line.error.c_str(), usage().c_str());
         return 2;
     }
+    std::vector<std::string> named;
+    platform::AppSettings settings = platform::AppSettings::loadDefault(&named);
+    for (const auto& [option, value] : line.options.extra)
+        if (option == kServicesOption && !settings.takeLocalServices(value, named)) {
+            std::fprintf(stderr, "orvanta: %s is not the ready file of a running server\n", value.c_str());
+            return 2;
+        }
     if (line.options.version) {
         std::printf("%s\n", shell::kAppVersion);
         return 0;
     }
     if (line.options.help) {
-        std::printf("%s", platform::usageText().c_str());
+        std::printf("%s", usage().c_str());
         return 0;
     }
     platform::AppHost host(line.options);
     if (line.options.showcase) return host.run(platform::makeShowcase);
-    return host.run([](platform::AppHost& h) -> std::shared_ptr<platform::DisplayObject> {
+    return host.run([&settings](platform::AppHost& h) -> std::shared_ptr<platform::DisplayObject> {
         platform::DesktopServiceOptions options;
-        options.settings = platform::AppSettings::loadDefault();
+        options.settings = settings;
         options.sounds = &h.sounds();
         auto services = platform::makeDesktopServices(h.loop(), h.stage(), std::move(options));
         h.setKeyboardSink(&services->keyboard());

@@ -1,6 +1,7 @@
 // orvanta-load: how many players one orvanta-server process holds on one core, and how fast it relays their chat.
 //
 //   orvanta-load [--mode chat|table] [--clients N] [--seconds S] [--threads T] [--server PATH] [--quick]
+//                [--logins-per-second R]
 //
 // Starts orvanta-server on a free loopback port with dev accounts, pinned to core 0, and N clients spread over T
 // threads pinned to the other cores. Every client logs in with a dev token, joins "homeChat", and the clients go
@@ -9,6 +10,9 @@
 // Every message carries its send time; each member notes how long it took to arrive. After S seconds of sending
 // (and a short drain) it prints one JSON object: clients held, connections lost, messages sent, arrivals expected and
 // seen, and the p50/p99/max relay time in milliseconds. --quick: 40 clients for 4 s, for the test suite.
+// --logins-per-second R: meanwhile an account signed up through the web services logs in R times a second over
+// HTTP (its password hashed at the product's cost on the server's core); the report adds how many logins were
+// answered, per second, and their p50/p99 time.
 // Exits 1 when a client was not held or an arrival was lost.
 //
 // --mode table: the four at each table play its game instead of chatting, each seat answering its turn 100 to
@@ -27,6 +31,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <charconv>
 #include <chrono>
@@ -35,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -76,6 +82,7 @@ struct Options {
     std::string server = ORVANTA_SERVER_BINARY;
     bool quick = false;
     bool tables = false;  // --mode table
+    int loginsPerSecond = 0;
 };
 
 // [SECTION] The server process
@@ -84,6 +91,7 @@ struct ServerProcess {
     pid_t pid = -1;
     int err = -1;
     int port = 0;
+    int httpPort = 0;
     std::filesystem::path data;
 
     bool start(const Options& o, int accounts) {
@@ -123,6 +131,7 @@ struct ServerProcess {
         const auto doc = nlohmann::json::parse(in, nullptr, false);
         if (!doc.is_object() || !doc["ports"]["ws"].is_number_integer()) return false;
         port = doc["ports"]["ws"].get<int>();
+        if (doc["ports"]["http"].is_number_integer()) httpPort = doc["ports"]["http"].get<int>();
         return true;
     }
 
@@ -421,6 +430,52 @@ private:
     std::string moveCommand_;
 };
 
+// [SECTION] Web logins
+
+// One POST of a form on a new connection; answers the status (0 when it failed) and the body.
+std::pair<int, std::string> postForm(int port, const std::string& target, const std::string& form) {
+    namespace http = beast::http;
+    try {
+        asio::io_context io;
+        beast::tcp_stream stream(io);
+        stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
+        http::request<http::string_body> request(http::verb::post, target, 11);
+        request.set(http::field::host, "127.0.0.1");
+        request.set(http::field::content_type, "application/x-www-form-urlencoded");
+        request.body() = form;
+        request.prepare_payload();
+        http::write(stream, request);
+        beast::flat_buffer buffer;
+        http::response<http::string_body> response;
+        http::read(stream, buffer, response);
+        return {response.result_int(), response.body()};
+    } catch (const std::exception&) {
+        return {0, {}};
+    }
+}
+
+// Signs an account up and activates it with the code from the server's outbox; answers whether it can log in.
+bool webAccount(const ServerProcess& server) {
+    const std::string form = "email=load%40players.test&password=load%20password&username=Load%20Player";
+    if (postForm(server.httpPort, "/orvanta/webservice/signup.php", form).first != 200) return false;
+    std::string code;
+    for (const auto& entry : std::filesystem::directory_iterator(server.data / "data" / "outbox")) {
+        std::ifstream in(entry.path());
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (const auto at = text.find("code is "); at != std::string::npos) code = text.substr(at + 8, 6);
+    }
+    const auto activated =
+        postForm(server.httpPort, "/orvanta/webservice/activate.php", "email=load%40players.test&token=" + code);
+    return activated.second.find("<session>") != std::string::npos;
+}
+
+struct Logins {
+    std::atomic<int> answered{0};
+    std::atomic<int> refused{0};
+    std::mutex mutex;
+    std::vector<std::uint32_t> micros;
+};
+
 double percentile(std::vector<std::uint32_t>& v, double p) {
     if (v.empty()) return 0;
     const auto k = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
@@ -455,9 +510,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             o.tables = mode == "table";
+        } else if (a == "--logins-per-second") {
+            o.loginsPerSecond = std::clamp(std::atoi(next().c_str()), 1, 1000);
         } else {
-            std::cerr << "usage: orvanta-load [--mode chat|table] [--clients N] [--seconds S] [--threads T] "
-                         "[--server PATH] [--quick]\n";
+            std::cerr << "usage: orvanta-load [--mode chat|table] [--clients N] [--seconds S] [--threads T] [--server "
+                         "PATH] [--quick] "
+                         "[--logins-per-second R]\n";
             return 2;
         }
     }
@@ -531,11 +589,41 @@ int main(int argc, char** argv) {
     while (shared.seated < o.clients && Clock::now() < seatBy && shared.lost == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const int seated = shared.seated;
+    Logins logins;
+    std::vector<std::thread> loginThreads;
+    const bool withLogins = o.loginsPerSecond > 0 && server.httpPort > 0 && webAccount(server);
     shared.sending = true;
+    if (withLogins) {
+        // Four senders, each on its own schedule, so that a slow answer does not hold back the next login.
+        constexpr int kSenders = 4;
+        for (int k = 0; k < kSenders; ++k) {
+            loginThreads.emplace_back([&, k] {
+                pin(1 + o.threads + k);
+                const auto period = std::chrono::microseconds(1'000'000 * kSenders / o.loginsPerSecond);
+                auto next = Clock::now() + period * k / kSenders;
+                while (shared.sending) {
+                    std::this_thread::sleep_until(next);
+                    next += period;
+                    const auto start = nowMicros();
+                    const auto [status, body] = postForm(server.httpPort, "/orvanta/webservice/login.php",
+                                                         "email=load%40players.test&password=load%20password");
+                    const auto took = static_cast<std::uint32_t>(nowMicros() - start);
+                    if (status == 200 && body.find("<session>") != std::string::npos) {
+                        ++logins.answered;
+                        std::lock_guard lock(logins.mutex);
+                        logins.micros.push_back(took);
+                    } else {
+                        ++logins.refused;
+                    }
+                }
+            });
+        }
+    }
     const double cpuBefore = cpuSeconds(server.pid);
     std::this_thread::sleep_for(std::chrono::seconds(o.seconds));
     const double serverCpu = (cpuSeconds(server.pid) - cpuBefore) / o.seconds;
     shared.sending = false;
+    for (auto& t : loginThreads) t.join();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const int lost = shared.lost;
     int held = 0;
@@ -552,7 +640,7 @@ int main(int argc, char** argv) {
         all.arrived += s.arrived;
         all.micros.insert(all.micros.end(), s.micros.begin(), s.micros.end());
     }
-    const nlohmann::json report{
+    nlohmann::json report{
         {"mode", o.tables ? "table" : "chat"},
         {"clients", o.clients},
         {"seated", seated},
@@ -572,6 +660,16 @@ int main(int argc, char** argv) {
         {"serverStopSeconds", server.stopSeconds},
         {"replyFaults", shared.faults.load()},
     };
+    if (o.loginsPerSecond > 0) {
+        std::lock_guard lock(logins.mutex);
+        report["logins"] = {
+            {"asked", o.loginsPerSecond},
+            {"ready", withLogins},
+            {"answered", logins.answered.load()},
+            {"refused", logins.refused.load()},
+            {"perSecond", static_cast<double>(logins.answered) / o.seconds},
+            {"ms", {{"p50", percentile(logins.micros, 0.50)}, {"p99", percentile(logins.micros, 0.99)}}}};
+    }
     std::cout << report.dump() << std::endl;
     const bool ok =
         held == o.clients && all.expected == all.arrived && all.sent > 0 && serverStopped && shared.faults == 0;

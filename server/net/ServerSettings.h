@@ -11,7 +11,8 @@
 //     "graphBase": "http://127.0.0.1:8080",     the social network's graph address
 //     "maxClients": 20000,
 //     "rates": {"all": {"perSecond": 20, "burst": 40}, "chat": {...}, "private": {...}, "creations": {...},
-//               "searches": {...}}
+//               "searches": {...}},
+//     "web": {...}                  the web services' own settings (server/web/WebSettings.h)
 //   }
 //
 // A key of the wrong type is an error with its name; an unknown key is reported and skipped.
@@ -32,6 +33,7 @@ struct ServerSettings {
     int wsPort = 9933;
     std::filesystem::path data;
     core::ZoneSettings zone;
+    std::string web = "{}";  // the "web" object as JSON text, read by the web services
 
     static platform::gsv::Parsed<ServerSettings> fromJson(std::string_view text, std::vector<std::string>& warnings);
     static platform::gsv::Parsed<ServerSettings> load(const std::filesystem::path& file,

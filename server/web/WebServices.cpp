@@ -55,7 +55,6 @@ WebServices::~WebServices() {
 
 unsigned short WebServices::start() {
     port_ = http_.listen(settings_.bind, settings_.port);
-    std::fprintf(stderr, "orvanta-server: web services on %s:%u\n", settings_.bind.c_str(), port_);
     return port_;
 }
 

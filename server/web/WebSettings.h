@@ -1,9 +1,20 @@
 #pragma once
-// The settings of the web services (the server's settings file carries them under "web").
+// The settings of the web services. The server's settings file carries them under "web"; every key is optional:
+//
+//   {
+//     "httpPort": 8080,
+//     "publicBase": "",                    the address the app reaches the services at; empty: the bound address
+//     "contact": "support@orvanta.example.org",
+//     "socialFile": "",                    the desktop social stand-in's players (see SocialVerifier.h)
+//     "argon2": {"memoryKiB": 19456, "passes": 2},
+//     "smtp": {"url": "smtp://mail.example.org:587", "from": "...", "user": "...", "password": "..."}
+//   }
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "server/mail/Outbox.h"
 #include "server/web/HttpServer.h"
@@ -28,6 +39,9 @@ struct WebSettings {
     HttpLimits limits;
     // The secret that keys the stored code hashes (the server's own secret).
     std::string secret;
+
+    // Reads the "web" object over these settings; answers the error of a key of the wrong kind, else empty.
+    std::string read(std::string_view json, std::vector<std::string>& warnings);
 };
 
 }  // namespace web

@@ -1,5 +1,6 @@
 #include "platform/AppSettings.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
@@ -87,7 +88,7 @@ fs::path AppSettings::defaultPath() {
     return userDataFolder() / "settings.json";
 }
 
-AppSettings AppSettings::load(const fs::path& file) {
+AppSettings AppSettings::load(const fs::path& file, std::vector<std::string>* named) {
     std::error_code ec;
     if (!fs::exists(file, ec)) {
         trace("no settings file at " + file.string() + "; the defaults serve");
@@ -98,10 +99,10 @@ AppSettings AppSettings::load(const fs::path& file) {
         trace("settings unreadable (" + read.error + "); the defaults serve");
         return AppSettings{};
     }
-    return fromJson(std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()));
+    return fromJson(std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()), named);
 }
 
-AppSettings AppSettings::fromJson(std::string_view text) {
+AppSettings AppSettings::fromJson(std::string_view text, std::vector<std::string>* named) {
     AppSettings s;
     JsonLimits limits;
     limits.maxBytes = kMaxSettingsBytes;
@@ -118,6 +119,8 @@ AppSettings AppSettings::fromJson(std::string_view text) {
         trace("the settings file is not a JSON object; the defaults serve");
         return s;
     }
+    if (named)
+        for (auto it = doc.begin(); it != doc.end(); ++it) named->push_back(it.key());
     warnUnknown(doc,
                 {"webServer", "mailServer", "pictureHosts", "socialPictureHost", "socialApplicationId", "gameServer",
                  "platform", "deviceManufacturer", "documentsFolder"},
@@ -171,6 +174,41 @@ std::string AppSettings::toJson() const {
         {"documentsFolder", documentsFolder.string()},
     };
     return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+bool AppSettings::takeLocalServices(const fs::path& readyFile, const std::vector<std::string>& named) {
+    FileBytes read = readWholeFile(readyFile, std::size_t(1) << 16);
+    if (!read) {
+        trace("no local server at " + readyFile.string() + " (" + read.error + ")");
+        return false;
+    }
+    const json doc = json::parse(read.bytes.begin(), read.bytes.end(), nullptr, false);
+    const json* ports = doc.is_object() && doc.contains("ports") ? &doc["ports"] : nullptr;
+    const auto port = [&](const char* key) {
+        const bool good = ports && ports->is_object() && ports->contains(key) && (*ports)[key].is_number_integer();
+        const auto n = good ? (*ports)[key].get<std::int64_t>() : 0;
+        return n >= 1 && n <= 65535 ? static_cast<int>(n) : 0;
+    };
+    const std::string bind = doc.is_object() && doc.contains("bind") && doc["bind"].is_string()
+                                 ? doc["bind"].get<std::string>()
+                                 : std::string();
+    const int http = port("http");
+    const int ws = port("ws");
+    const std::string web = "http://" + bind + ":" + std::to_string(http);
+    if (bind.empty() || !http || !ws || !parseWebUrl(web)) {
+        trace(readyFile.string() + " does not name a local server's address and ports");
+        return false;
+    }
+    const auto mine = [&](std::string_view key) { return std::find(named.begin(), named.end(), key) == named.end(); };
+    if (mine("webServer")) webServer = web;
+    if (mine("mailServer")) mailServer = web;
+    if (mine("pictureHosts")) pictureHosts = {bind};
+    if (mine("gameServer")) {
+        gameServer.address = bind;
+        gameServer.port = ws;
+        gameServer.configFile = (readyFile.parent_path() / "gsv-config.xml").string();
+    }
+    return true;
 }
 
 std::vector<std::string> AppSettings::allPictureHosts() const {

@@ -49,10 +49,17 @@ struct AppSettings {
     // $ORVANTA_SETTINGS when set, else <user data folder>/settings.json.
     static std::filesystem::path defaultPath();
     // A missing file gives the defaults quietly (a trace only); a bad one gives them with a trace of the reason.
-    static AppSettings load(const std::filesystem::path& file);
-    static AppSettings loadDefault() { return load(defaultPath()); }
-    static AppSettings fromJson(std::string_view text);
+    // `named`, when given, receives the top-level keys the file holds.
+    static AppSettings load(const std::filesystem::path& file, std::vector<std::string>* named = nullptr);
+    static AppSettings loadDefault(std::vector<std::string>* named = nullptr) { return load(defaultPath(), named); }
+    static AppSettings fromJson(std::string_view text, std::vector<std::string>* named = nullptr);
     std::string toJson() const;
+
+    // Points every service the user's settings do not name (`named`: webServer, mailServer, pictureHosts,
+    // gameServer) at the local server of a ready file ({"bind": "127.0.0.1", "ports": {"ws": N, "http": N}}),
+    // the game server with the "gsv-config.xml" beside that file. Answers false, changing nothing, when the file is
+    // not one.
+    bool takeLocalServices(const std::filesystem::path& readyFile, const std::vector<std::string>& named);
 
     // The picture hosts with the social picture host: every host a peer's picture may come from.
     std::vector<std::string> allPictureHosts() const;
