@@ -1,6 +1,7 @@
 // The app's entry point: reads the command line and runs the host with what the app shows.
 
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -50,7 +51,9 @@ int main(int argc, char** argv) {
     }
     platform::AppHost host(line.options);
     if (line.options.showcase) return host.run(platform::makeShowcase);
-    return host.run([&settings](platform::AppHost& h) -> std::shared_ptr<platform::DisplayObject> {
+    std::optional<int> runLanguage;
+    if (!line.options.lang.empty()) runLanguage = line.options.lang == "ar" ? 2 : 1;
+    return host.run([&settings, runLanguage](platform::AppHost& h) -> std::shared_ptr<platform::DisplayObject> {
         platform::DesktopServiceOptions options;
         options.settings = settings;
         options.sounds = &h.sounds();
@@ -62,6 +65,6 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "orvanta: %s\n", reason.c_str());
                 h.quit(platform::AppHost::kExitStartFailed);
             },
-            std::random_device{}());
+            std::random_device{}(), shell::Preloader::everythingLoaded(), runLanguage);
     });
 }

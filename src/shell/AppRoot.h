@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/Services.h"
 #include "platform/display/Container.h"
@@ -15,9 +16,11 @@ namespace shell {
 class AppRoot : public platform::Container {
 public:
     // `quit` ends the run (the back key on the Menu); `startFailed` is told why the app object could not be made.
+    // `runLanguage` (1 English, 2 Arabic), when given, is the language of this run, the stored one left as it is.
     AppRoot(std::unique_ptr<platform::Services> services, orvanta_web9::QuitHook quit,
             Preloader::StartFailed startFailed, std::uint32_t dealSeed,
-            Preloader::ProgressSource progress = Preloader::everythingLoaded());
+            Preloader::ProgressSource progress = Preloader::everythingLoaded(),
+            std::optional<int> runLanguage = std::nullopt);
     ~AppRoot() override;
 
     platform::Services& services() const { return *services_; }

@@ -188,6 +188,10 @@ void orvanta_web9::flushStore() {
     if (!orvantaStore.flush()) platform::debugTrace(kArea, "the settings store could not be written; kept in memory");
 }
 
+void orvanta_web9::useLanguageForThisRun(int language) {
+    lang = language == 2 ? 2 : 1;
+}
+
 void orvanta_web9::setLanguage(int language) {
     lang = language == 2 ? 2 : 1;
     orvantaStore.setInt("lang", lang);

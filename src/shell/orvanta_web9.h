@@ -97,6 +97,9 @@ public:
     void flushStore();
     // Writes the language to the field and the store (1 English, 2 Arabic; anything else is English).
     void setLanguage(int language);
+    // The language of this run only (the command line's --lang): the field, as the language button sets it, but not
+    // the store, so that the player's own choice comes back on the next start.
+    void useLanguageForThisRun(int language);
 
     // [SECTION] Global state (public, as every part of the game reads and writes it)
     std::unique_ptr<connection::Start_gsv> gsv_class;

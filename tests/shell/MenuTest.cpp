@@ -445,6 +445,18 @@ TEST_F(MenuTest, ASponsorThatFailsShowsTheReloadIconOfItsSlot) {
 
 // [SECTION] Language and help
 
+TEST_F(MenuTest, ALanguageForTheRunShowsOnTheMenuAndLeavesTheStoredOne) {
+    t.store().setInt("lang", 1);
+    t.make().useLanguageForThisRun(2);
+    startWith(std::nullopt);
+    EXPECT_EQ(t.app->lang, 2);
+    EXPECT_EQ(button("singlePlayerBtn")->currentFrame(), 2) << "the Menu shows Arabic";
+    EXPECT_EQ(t.store().getInt("lang"), 1) << "the player's own choice comes back next time";
+    t.harness.tap("langBtn");
+    EXPECT_EQ(t.store().getInt("lang"), 1) << "the button works as always: from Arabic to English, stored";
+    EXPECT_EQ(button("singlePlayerBtn")->currentFrame(), 1);
+}
+
 TEST_F(MenuTest, TheLanguageButtonFlipsEveryLanguageFrameAndIsStored) {
     t.store().setInt("lang", 2);
     startWith(std::nullopt);

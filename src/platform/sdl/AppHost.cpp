@@ -234,8 +234,9 @@ void AppHost::takeScreenshot() {
     drawFrame();
     const auto data = captureSurface(SDL_GetWindowSurface(window_));
     present();
-    if (!data || !savePng(*data, options_.screenshot)) {
-        fail("cannot write the screenshot " + options_.screenshot, kExitCheckFailed);
+    std::string why = "the screen cannot be read";
+    if (!data || !savePng(*data, options_.screenshot, &why)) {
+        fail("cannot write the screenshot " + options_.screenshot + ": " + why, kExitCheckFailed);
         return;
     }
     quit(kExitOk);

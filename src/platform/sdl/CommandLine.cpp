@@ -11,7 +11,8 @@ namespace {
 std::optional<double> seconds(std::string_view s) {
     double v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) || v < 0) return std::nullopt;
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) || v < 0 || v > kLongestScriptedTime)
+        return std::nullopt;
     return v;
 }
 
@@ -27,7 +28,7 @@ std::optional<int> whole(std::string_view s) {
 std::string usageText() {
     return "usage: orvanta [options]\n"
            "  --size WxH              window size (default 1280x720; 1080x1920 gives the portrait layout)\n"
-           "  --lang en|ar            language\n"
+           "  --lang en|ar            the language of this run (the stored choice stays)\n"
            "  --tap PATH@SECONDS      tap, at that moment, the first visible object whose path ends with PATH\n"
            "  --virtual-time          run on the virtual clock, as fast as it can\n"
            "  --screenshot FILE.png   end the run with a picture of the window...\n"
@@ -77,7 +78,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> args, std::span<c
             if (!v) return fail("--tap needs PATH@SECONDS");
             const auto at = v->rfind('@');
             const auto when = at == std::string_view::npos ? std::nullopt : seconds(v->substr(at + 1));
-            if (!when || at == 0) return fail("--tap needs PATH@SECONDS, not '" + std::string(*v) + "'");
+            if (!when || at == 0)
+                return fail("--tap needs PATH@SECONDS with at most a day of seconds, not '" + std::string(*v) + "'");
             o.taps.push_back({std::string(v->substr(0, at)), *when});
         } else if (arg == "--screenshot") {
             const auto v = value();
@@ -86,7 +88,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> args, std::span<c
         } else if (arg == "--after") {
             const auto v = value();
             const auto when = v ? seconds(*v) : std::nullopt;
-            if (!when) return fail("--after needs a number of seconds");
+            if (!when) return fail("--after needs a number of seconds, at most a day");
             o.screenshotAfter = *when;
             afterGiven = true;
         } else if (std::find(extraValued.begin(), extraValued.end(), arg) != extraValued.end()) {

@@ -19,7 +19,7 @@ struct ScriptedTap {
 struct AppOptions {
     int width = 1280;
     int height = 720;
-    std::string lang = "en";  // "en" or "ar"
+    std::string lang;  // "en" or "ar" for this run only; empty: the language the player chose
     std::vector<ScriptedTap> taps;
     bool virtualTime = false;
     std::string screenshot;  // empty: none
@@ -30,6 +30,9 @@ struct AppOptions {
     // Options that later parts of the app declared (see `parseCommandLine`), with their values, in order.
     std::vector<std::pair<std::string, std::string>> extra;
 };
+
+// Times on the command line are at most a day: the loop counts in microseconds, and a run is never that long.
+inline constexpr double kLongestScriptedTime = 86400;
 
 struct CommandLine {
     AppOptions options;

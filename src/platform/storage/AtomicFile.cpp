@@ -30,6 +30,20 @@ struct Fd {
     int release() { return std::exchange(fd, -1); }
 };
 
+IoStatus writeAll(int fd, std::span<const std::uint8_t> bytes, const fs::path& file) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return IoStatus::failure(errnoText("cannot write", file));
+        }
+        if (n == 0) return IoStatus::failure("cannot write " + file.string() + ": nothing more was taken");
+        done += static_cast<std::size_t>(n);
+    }
+    return IoStatus::success();
+}
+
 IoStatus syncFolder(const fs::path& folder) {
     Fd dir{::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (dir.fd < 0) return IoStatus::failure(errnoText("cannot open folder", folder));
@@ -118,16 +132,9 @@ IoStatus writeFileAtomically(const fs::path& file, std::span<const std::uint8_t>
     if (IoStatus cleared = clearTemporaryPath(temp); !cleared) return cleared;
     Fd out{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644)};
     if (out.fd < 0) return IoStatus::failure(errnoText("cannot create", temp));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(out.fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            IoStatus failed = IoStatus::failure(errnoText("cannot write", temp));
-            ::unlink(temp.c_str());
-            return failed;
-        }
-        done += static_cast<std::size_t>(n);
+    if (IoStatus written = writeAll(out.fd, bytes, temp); !written) {
+        ::unlink(temp.c_str());
+        return written;
     }
     if (::fsync(out.fd) != 0) {
         IoStatus failed = IoStatus::failure(errnoText("cannot sync", temp));
@@ -146,6 +153,15 @@ IoStatus writeFileAtomically(const fs::path& file, std::span<const std::uint8_t>
     }
     // The rename is durable only once the folder's entry is on the disk.
     return syncFolder(folder);
+}
+
+IoStatus writeFileInPlace(const fs::path& file, std::span<const std::uint8_t> bytes) {
+    Fd out{::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+    if (out.fd < 0) return IoStatus::failure(errnoText("cannot open", file));
+    if (IoStatus written = writeAll(out.fd, bytes, file); !written) return written;
+    // A device or a network file system may report the failure of a buffered write only here.
+    if (::close(out.release()) != 0) return IoStatus::failure(errnoText("cannot close", file));
+    return IoStatus::success();
 }
 
 IoStatus writeFileAtomically(const fs::path& file, std::string_view text) {

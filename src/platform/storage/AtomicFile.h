@@ -40,4 +40,9 @@ FileBytes readWholeFile(const std::filesystem::path& file, std::size_t maxBytes 
 IoStatus writeFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 IoStatus writeFileAtomically(const std::filesystem::path& file, std::string_view text);
 
+// Writes `bytes` to `file` in place (created or truncated): for targets that must not be replaced, such as a device
+// or a pipe the user named. Every byte reaches the file, or the answer says why not: a short write, a full device
+// or a failed close is an error, never a silent success.
+IoStatus writeFileInPlace(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
+
 }  // namespace platform

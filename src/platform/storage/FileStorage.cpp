@@ -2,18 +2,12 @@
 
 // Index
 // [SECTION] File names
-// [SECTION] Reading a store file
 // [SECTION] The file-backed store
 // [SECTION] FileStorage
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/core/BoundedJson.h"
 #include "platform/core/Signal.h"
 #include "platform/core/Trace.h"
 #include "platform/storage/AtomicFile.h"
@@ -27,10 +21,8 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr int kFormatVersion = 1;
 // Long names are shortened and made unique by a hash, so that a file name stays well under the usual 255 bytes.
 constexpr std::size_t kMaxEncodedName = 180;
-constexpr std::size_t kMaxStoreFileBytes = std::size_t(16) << 20;
 
 void trace(std::string_view store, std::string_view message) {
     debugTrace("storage", "store \"" + std::string(store) + "\": " + std::string(message));
@@ -52,79 +44,7 @@ std::uint64_t fnv1a(std::string_view s) {
     return h;
 }
 
-// [SECTION] Reading a store file
-
-json toJson(const KeyValueStore::Value& v) {
-    return std::visit([](const auto& x) { return json(x); }, v);
-}
-
-// Texts that are not UTF-8 are written with replacement characters rather than failing the whole store.
-std::string compact(const json& j) {
-    return j.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 }  // namespace
-
-std::optional<StoreFile> parseStoreFile(std::string_view text, std::string& why) {
-    JsonLimits limits;
-    limits.maxBytes = kMaxStoreFileBytes;
-    limits.maxDepth = kMaxStoreDepth;
-    // Within the size limit a store may hold as many entries as it likes.
-    limits.maxArrayLength = kMaxStoreFileBytes;
-    limits.maxKeys = kMaxStoreFileBytes;
-    auto read = parseBoundedJson(text, limits);
-    if (!read) {
-        why = text.empty() ? "the file is empty" : "the file is not whole JSON within the limits: " + read.error;
-        return std::nullopt;
-    }
-    const json& doc = read.value;
-    if (!doc.is_object()) {
-        why = "the file is not a JSON object";
-        return std::nullopt;
-    }
-    auto values = doc.find("values");
-    if (values == doc.end() || !values->is_object()) {
-        why = "the file has no \"values\" object";
-        return std::nullopt;
-    }
-    StoreFile out;
-    for (auto it = values->begin(); it != values->end(); ++it) {
-        const json& v = it.value();
-        if (v.is_boolean()) {
-            out.values.emplace(it.key(), KeyValueStore::Value(std::in_place_type<bool>, v.get<bool>()));
-        } else if (v.is_number_integer() && !v.is_number_unsigned()) {
-            out.values.emplace(it.key(), KeyValueStore::Value(std::in_place_type<std::int64_t>, v.get<std::int64_t>()));
-        } else if (v.is_number_unsigned() &&
-                   v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            out.values.emplace(it.key(), KeyValueStore::Value(std::in_place_type<std::int64_t>,
-                                                              static_cast<std::int64_t>(v.get<std::uint64_t>())));
-        } else if (v.is_number_float() && std::isfinite(v.get<double>())) {
-            out.values.emplace(it.key(), KeyValueStore::Value(std::in_place_type<double>, v.get<double>()));
-        } else if (v.is_string()) {
-            out.values.emplace(it.key(), KeyValueStore::Value(std::in_place_type<std::string>, v.get<std::string>()));
-        } else {
-            out.foreign[it.key()] = v;
-        }
-    }
-    return out;
-}
-
-std::string storeFileText(std::string_view storeName, const StoreFile& content) {
-    json values = content.foreign;
-    for (const auto& [k, v] : content.values) values[k] = toJson(v);
-    std::string text = "{\n  \"orvantaStore\": " + std::to_string(kFormatVersion) +
-                       ",\n  \"name\": " + compact(json(std::string(storeName))) + ",\n  \"values\": {";
-    const char* separator = "\n    ";
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        text += separator;
-        text += compact(json(it.key()));
-        text += ": ";
-        text += compact(it.value());
-        separator = ",\n    ";
-    }
-    text += values.empty() ? "}\n}\n" : "\n  }\n}\n";
-    return text;
-}
 
 // [SECTION] The file-backed store
 

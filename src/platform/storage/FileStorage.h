@@ -15,31 +15,13 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Loop.h"
 #include "platform/storage/Storage.h"
+#include "platform/storage/StoreFile.h"
 
 namespace platform {
-
-// What a store file holds: the values a store shows, and the entries of other kinds, kept as they were read.
-struct StoreFile {
-    std::map<std::string, KeyValueStore::Value, std::less<>> values;
-    nlohmann::json foreign = nlohmann::json::object();
-};
-
-// JSON levels a store file may nest: the document, "values", and a few for entries of other kinds.
-inline constexpr std::size_t kMaxStoreDepth = 16;
-
-// Reads the text of a store file; empty, with the reason in `why`, when it is not one.
-std::optional<StoreFile> parseStoreFile(std::string_view text, std::string& why);
-// The text of the store file for `content`: one entry a line, each as compact as its value allows, so that the
-// file never grows beyond what the values need.
-std::string storeFileText(std::string_view storeName, const StoreFile& content);
 
 class FileStorage : public Storage {
 public:

@@ -109,6 +109,22 @@ TEST_F(AppHostTest, ScreenshotIsWrittenAsAPngOfTheScreen) {
     std::filesystem::remove(shot());
 }
 
+TEST_F(AppHostTest, AScreenshotThatCannotBeWrittenEndsTheRunWithAnError) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    for (const std::string target : {"/dev/full", "/nonexistent-folder/shot.png"}) {
+        SCOPED_TRACE(target);
+        AppOptions o = options();
+        o.screenshot = target;
+        AppHost host(o);
+        ::testing::internal::CaptureStderr();
+        const int code = host.run(content());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, AppHost::kExitCheckFailed);
+        EXPECT_NE(err.find("cannot write the screenshot " + target), std::string::npos) << err;
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "the device is written to, never replaced";
+}
+
 TEST_F(AppHostTest, StillScreenIsNotRedrawnAndAChangeIs) {
     AppHost host(options());
     ASSERT_TRUE(host.open());

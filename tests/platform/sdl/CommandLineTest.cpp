@@ -16,12 +16,12 @@ CommandLine parse(std::vector<std::string_view> args, std::vector<std::string_vi
     return parseCommandLine(std::span<const std::string_view>(args), std::span<const std::string_view>(extra));
 }
 
-TEST(CommandLine, DefaultsAreALandscapeEnglishWindow) {
+TEST(CommandLine, DefaultsAreALandscapeWindowInTheStoredLanguage) {
     const CommandLine c = parse({});
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(c.options.width, 1280);
     EXPECT_EQ(c.options.height, 720);
-    EXPECT_EQ(c.options.lang, "en");
+    EXPECT_EQ(c.options.lang, "") << "no language is forced on the run";
     EXPECT_FALSE(c.options.virtualTime);
     EXPECT_TRUE(c.options.screenshot.empty());
 }
@@ -42,6 +42,13 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(c.options.taps[0].path, "okBtn") << "taps run in time order";
     EXPECT_EQ(c.options.taps[1].path, "menuBg.singlePlayerBtn");
     EXPECT_EQ(c.options.taps[1].at, 2.5);
+}
+
+TEST(CommandLine, TimesUpToADayAreTaken) {
+    const CommandLine c = parse({"--tap", "okBtn@86400", "--screenshot", "a.png", "--after", "86400"});
+    ASSERT_TRUE(c.ok()) << c.error;
+    EXPECT_EQ(c.options.taps[0].at, platform::kLongestScriptedTime);
+    EXPECT_EQ(c.options.screenshotAfter, platform::kLongestScriptedTime);
 }
 
 TEST(CommandLine, PathsMayHoldAtSigns) {
@@ -75,13 +82,15 @@ TEST_P(BadCommandLine, IsRefusedWithAMessage) {
     EXPECT_NE(c.error.find(GetParam().mentions), std::string::npos) << c.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, BadCommandLine,
-                         ::testing::Values(Bad{{"--size", "1280"}, "--size"}, Bad{{"--size", "10x10"}, "--size"},
-                                           Bad{{"--size", "axb"}, "--size"}, Bad{{"--size"}, "--size"},
-                                           Bad{{"--lang", "fr"}, "--lang"}, Bad{{"--tap", "okBtn"}, "--tap"},
-                                           Bad{{"--tap", "okBtn@soon"}, "--tap"}, Bad{{"--tap", "@1"}, "--tap"},
-                                           Bad{{"--tap", "okBtn@-1"}, "--tap"}, Bad{{"--after", "2"}, "--screenshot"},
-                                           Bad{{"--screenshot", "a.png", "--after", "x"}, "--after"},
-                                           Bad{{"--frobnicate"}, "--frobnicate"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BadCommandLine,
+    ::testing::Values(Bad{{"--size", "1280"}, "--size"}, Bad{{"--size", "10x10"}, "--size"},
+                      Bad{{"--size", "axb"}, "--size"}, Bad{{"--size"}, "--size"}, Bad{{"--lang", "fr"}, "--lang"},
+                      Bad{{"--tap", "okBtn"}, "--tap"}, Bad{{"--tap", "okBtn@soon"}, "--tap"},
+                      Bad{{"--tap", "@1"}, "--tap"}, Bad{{"--tap", "okBtn@-1"}, "--tap"},
+                      Bad{{"--after", "2"}, "--screenshot"}, Bad{{"--screenshot", "a.png", "--after", "x"}, "--after"},
+                      Bad{{"--frobnicate"}, "--frobnicate"}, Bad{{"--tap", "okBtn@1e13"}, "at most a day"},
+                      Bad{{"--tap", "okBtn@86400.5"}, "at most a day"}, Bad{{"--tap", "okBtn@1e300"}, "--tap"},
+                      Bad{{"--screenshot", "a.png", "--after", "1e13"}, "at most a day"}));
 
 }  // namespace
