@@ -43,8 +43,10 @@ void Table::resize(double width, double height, double scale) {
     screenWidth = width;
     screenHeight = height;
     setPosition(5, 5);
+    // The veil covers the whole screen, whose corner lies at minus the table's own place.
     black_screen->setWidth(width);
     black_screen->setHeight(height);
+    black_screen->setPosition(-x(), -y());
 
     const TableLayout layout = layoutFor(width, height, scale, art_, {.chatVisible = chatVisible});
     screenScaler = layout.screenScaler;

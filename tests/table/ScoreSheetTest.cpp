@@ -337,6 +337,7 @@ TEST_P(SheetLayoutTest, TheSummaryLiesWithinTheScreen) {
     ASSERT_NE(app.screen, nullptr);
     app.screen->BolaEndMcActivated();
     const platform::Rect box = app.onStage(app.screen->BolaEndMc.get());
+    EXPECT_NEAR(std::max(box.width / size.w, box.height / size.h), 0.95, 1e-6) << "it fills the screen";
     EXPECT_GE(box.x, 0);
     EXPECT_GE(box.y, 0);
     EXPECT_LE(box.right(), size.w + 1e-6);
@@ -367,7 +368,8 @@ TEST_P(SheetLayoutTest, TheSummaryVeilsTheWholeScreenAndTakesThePressesMeantForT
         EXPECT_NEAR(veil.y, 0, 1e-6);
         EXPECT_NEAR(veil.width, w, 1e-6);
         EXPECT_NEAR(veil.height, h, 1e-6);
-        EXPECT_NEAR(summary->width(), 0.95 * w, 1e-6) << "the veil is no part of the summary's size";
+        // The veil is no part of the summary's size: the panel fits 0.95 of the screen by its tighter side.
+        EXPECT_NEAR(std::max(summary->width() / w, summary->height() / h), 0.95, 1e-6);
     };
     covers(size.w, size.h);
     EXPECT_FALSE(pressLandsOn(app.screen->panel1.get())) << "the table beneath takes no press";

@@ -81,6 +81,15 @@ GsvObject started() {
     return variables;
 }
 
+struct ShotSize {
+    int w, h;
+    const char* name;
+};
+
+void PrintTo(const ShotSize& s, std::ostream* os) {
+    *os << s.name;
+}
+
 // [SECTION] Quit box
 
 TEST(QuitBox, NoClosesItWithTheClickAndLeavesTheTableAsItWas) {
@@ -107,6 +116,64 @@ TEST(QuitBox, NoClosesItWithTheClickAndLeavesTheTableAsItWas) {
     screen.QuitMessageActivated();
     EXPECT_EQ(on.t.harness.sounds().played().back(), "chime") << "opening again plays the message sound again";
 }
+
+// A modal layer dims and blocks everything of the table beneath it: a press anywhere on the top row, the banner or
+// the seats lands on the layer, and the banner is drawn darker.
+class ModalVeils : public testing::TestWithParam<ShotSize> {};
+
+TEST_P(ModalVeils, TheQuitBoxAndTheSummaryDimAndBlockTheWholeTable) {
+    const ShotSize size = GetParam();
+    TableOnScreen on(size.w, size.h);
+    table::Table& screen = on.openOffline();
+    screen.activate_dash_call(false);
+    platform::Stage& stage = on.t.harness.stage();
+    support::OffscreenTarget target(size.w, size.h);
+    ASSERT_TRUE(target.ok()) << SDL_GetError();
+    const std::vector<platform::DisplayObject*> beneath{
+        screen.container_ad.get(), screen.btn_settings_mc.get(), screen.btn_score_mc.get(),
+        screen.btn_help_mc.get(),  screen.btn_Chat.get(),        screen.btn_last_trick_mc.get(),
+        screen.btn_share_mc.get(), screen.panel2->playerImage(), screen.panel0->getChildByName("speedBtn").get()};
+    auto brightness = [&](const platform::DisplayObject& object) {
+        target.draw(stage);
+        const platform::Point c = centreOf(object, stage);
+        long sum = 0;
+        for (int dy = -10; dy <= 10; ++dy)
+            for (int dx = -10; dx <= 10; ++dx) {
+                const support::Rgba p = target.at(static_cast<int>(c.x) + dx, static_cast<int>(c.y) + dy);
+                sum += p.r + p.g + p.b;
+            }
+        return sum;
+    };
+    const long bannerLit = brightness(*screen.container_ad);
+
+    auto expectBlocked = [&](std::vector<const platform::DisplayObject*> layers, const char* what) {
+        SCOPED_TRACE(what);
+        for (auto* object : beneath) {
+            const platform::Point c = centreOf(*object, stage);
+            const platform::DisplayObject* hit = stage.objectUnder(c.x, c.y);
+            bool onLayer = false;
+            for (const platform::DisplayObject* o = hit; o && !onLayer; o = o->parent())
+                onLayer = std::find(layers.begin(), layers.end(), o) != layers.end();
+            EXPECT_TRUE(onLayer) << object->path() << " still takes a press: " << (hit ? hit->path() : "nothing");
+        }
+        EXPECT_LT(brightness(*screen.container_ad), 0.6 * bannerLit) << "the banner is dimmed";
+    };
+
+    screen.QuitMessageActivated();
+    on.t.harness.advance(0.1);
+    // The quit box's veil is a layer of its own beneath the box.
+    expectBlocked({screen.black_screen.get(), screen._QuitMessageMc.get()}, "quit box");
+    screen.QuitMessageActivated();
+    on.t.harness.advance(0.1);
+
+    screen.BolaEndMcActivated();
+    on.t.harness.advance(0.1);
+    expectBlocked({screen.BolaEndMc.get()}, "summary");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ModalVeils,
+                         testing::Values(ShotSize{1920, 1080, "landscape"}, ShotSize{1080, 1920, "portrait"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // [SECTION] Settings menu
 
@@ -593,15 +660,6 @@ TEST(DesignSizes, TurningTwiceGivesTheSameSizesAsTurningOnce) {
 }
 
 // [SECTION] Pictures
-
-struct ShotSize {
-    int w, h;
-    const char* name;
-};
-
-void PrintTo(const ShotSize& s, std::ostream* os) {
-    *os << s.name;
-}
 
 class TableOverlayShots : public testing::TestWithParam<ShotSize> {
 protected:
