@@ -325,8 +325,15 @@ TEST_P(SheetLayoutTest, TheSheetFillsTheScreenAndItsColumnsLineUpWithTheHeader) 
     EXPECT_GE(ouCell.x, ouHead.x);
     EXPECT_LE(ouCell.right(), ouHead.right());
     // Everything of a row lies on the screen.
+    // The trump mark stays clear of the frame's innermost line (inset 5, drawn to 8.2 units in).
     const platform::Rect mark = app.onStage(app.row(1)->trumpMark());
-    EXPECT_LE(mark.right(), w);
+    EXPECT_LE(mark.right(), w - 5 - 8.2 * fit - 2) << "the trump column is not clipped by the frame";
+    // The heads lie side by side.
+    for (int n = 1; n < 4; ++n) {
+        const platform::Rect head = app.onStage(names->getChildByName("p" + std::to_string(n) + "bg").get());
+        const platform::Rect next = app.onStage(names->getChildByName("p" + std::to_string(n + 1) + "bg").get());
+        EXPECT_LE(head.right(), next.x) << "the head of seat " << n << " runs under the next";
+    }
     EXPECT_GE(app.onStage(app.row(1)->text("r")).x, 0);
     (void)sheetBox;
 }

@@ -269,7 +269,8 @@ TEST(TableLayout, OverlaysScaleAgainstTheirNaturalSizes) {
     EXPECT_EQ(land.scoreSheetPlace->x, -5);
     const TableLayout port = layoutFor(1080, 1920, 0.5625, art, {});
     EXPECT_DOUBLE_EQ(port._QuitMessageMc.scale, 0.95 * 1080 / 900);
-    EXPECT_FALSE(port.scoreSheetPlace.has_value()) << "portrait leaves the score sheet where it is";
+    ASSERT_TRUE(port.scoreSheetPlace.has_value()) << "the sheet goes to the screen's corner in portrait too";
+    EXPECT_EQ(port.scoreSheetPlace->x, -5);
     EXPECT_DOUBLE_EQ(port.BolaEndMc.scale, 0.95 * 1080 / 1000) << "the width binds in portrait";
 }
 
