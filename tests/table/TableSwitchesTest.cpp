@@ -719,6 +719,52 @@ TEST_P(TableOverlayShots, TheSettingsMenuAndTheLastTrickView) {
     EXPECT_LT(corner.r + corner.g + corner.b, 3 * 0x40) << "the play area darkens behind the cards";
 }
 
+// The labels of the Dash panel's and the quit box's buttons sit in the middle of their buttons in either language.
+TEST(ButtonLabels, EachLabelsInkIsCentredInItsButtonInEnglishAndInArabic) {
+    for (int lang : {1, 2}) {
+        SCOPED_TRACE(lang == 2 ? "Arabic" : "English");
+        TableOnScreen on;
+        on.t.store().setInt("lang", lang);
+        table::Table& screen = on.openOffline();
+        support::OffscreenTarget target(1920, 1080, support::TextLayout::Fonts);
+        ASSERT_TRUE(target.ok()) << SDL_GetError();
+        platform::Stage& stage = on.t.harness.stage();
+        // The fonts lay the texts out anew.
+        stage.resize(1920, 1080);
+        on.t.harness.advance(0.1);
+        auto inkMiddleOffset = [&](const platform::DisplayObject& button) {
+            const platform::Rect box = button.getBounds(&stage);
+            // The label's white ink, inside the button's gold border.
+            const int inset = static_cast<int>(box.height * 0.15);
+            int top = -1, bottom = -1;
+            for (int y = static_cast<int>(box.y) + inset; y < static_cast<int>(box.bottom()) - inset; ++y)
+                for (int x = static_cast<int>(box.x) + inset; x < static_cast<int>(box.right()) - inset; ++x) {
+                    const support::Rgba p = target.at(x, y);
+                    if (p.r > 200 && p.g > 200 && p.b > 200) {
+                        if (top < 0) top = y;
+                        bottom = y;
+                        break;
+                    }
+                }
+            EXPECT_GE(top, 0) << button.path() << " shows no label";
+            return ((top + bottom) / 2.0 - (box.y + box.height / 2)) / box.height;
+        };
+        screen.activate_dash_call(true);
+        on.t.harness.advance(0.1);
+        target.draw(stage);
+        target.saveShot(std::string("labels-dash-") + (lang == 2 ? "ar" : "en") + ".png");
+        for (const char* name : {"panel_content.yes", "panel_content.no"})
+            EXPECT_NEAR(inkMiddleOffset(*screen.panel_dash_call_mc->find(name)), 0, 0.08) << name;
+        screen.activate_dash_call(false);
+        screen.QuitMessageActivated();
+        on.t.harness.advance(0.1);
+        target.draw(stage);
+        target.saveShot(std::string("labels-quit-") + (lang == 2 ? "ar" : "en") + ".png");
+        for (const char* name : {"yes", "no"})
+            EXPECT_NEAR(inkMiddleOffset(*screen._QuitMessageMc->getChildByName(name)), 0, 0.08) << name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, TableOverlayShots,
                          testing::Values(ShotSize{1920, 1080, "landscape"}, ShotSize{1080, 1920, "portrait"}),
                          [](const auto& info) { return std::string(info.param.name); });
