@@ -616,12 +616,14 @@ TEST(LanguageFrames, TheTableShowsItsLabelsInTheAppsLanguage) {
         TableOnScreen on;
         on.t.store().setInt("lang", lang);
         table::Table& screen = on.openOffline();
-        const std::vector<platform::DisplayObject*> labelled{screen._QuitMessageMc->getChildByName("titleTxt").get(),
-                                                             screen._QuitMessageMc->getChildByName("yes").get(),
-                                                             screen._SettingsMenu->find("back.backtxt"),
-                                                             screen._SettingsMenu->find("restart.resettxt"),
-                                                             screen.panel_dash_call_mc->find("panel_content.yes"),
-                                                             screen.panel_bid_mc->find("panel_content.btn_call")};
+        const std::vector<platform::DisplayObject*> labelled{
+            screen._QuitMessageMc->getChildByName("titleTxt").get(),
+            screen._QuitMessageMc->getChildByName("yes").get(),
+            screen._SettingsMenu->find("back.backtxt"),
+            screen._SettingsMenu->find("restart.resettxt"),
+            screen.panel_dash_call_mc->find("panel_content.yes"),
+            screen.panel_bid_mc->find("panel_content.btn_call"),
+            platform::findByPathSuffix(*screen.container_ad, "subtitle")};
         for (auto* clip : labelled) {
             auto* frames = dynamic_cast<platform::MovieClip*>(clip);
             ASSERT_NE(frames, nullptr);
