@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "rounds/OrvantaRound.h"
 #include "shell/PictureHolder.h"
 #include "shell/orvanta_web9.h"
 #include "table/Table.h"
@@ -11,6 +12,9 @@
 namespace table {
 
 namespace {
+
+// The layout keeps the left seat clear of a raised card by the hand's own rise.
+static_assert(design::kRaisedCardRise == -rounds::OrvantaRound::kRaisedY);
 
 void place(platform::DisplayObject* object, const ScaledPlace& p) {
     if (!object) return;
