@@ -30,6 +30,7 @@ struct RowForm {
     // r, p1, c1, .. p4, c4, ou, then cl.
     std::array<double, 11> x;
     std::array<double, 10> width;
+    double trumpMarkScale = 1;
 };
 
 constexpr RowForm kLandscapeRow{
@@ -42,7 +43,8 @@ constexpr RowForm kPortraitRow{.textSize = 24,
                                .rowHeight = 84,
                                .textHeight = 34,
                                .x = {8.55, 84, 161, 286.95, 363.95, 489.95, 566.95, 693.95, 770.95, 906.65, 1017.9},
-                               .width = {46.45, 72, 74, 72, 74, 72, 74, 72, 74, 74.6}};
+                               .width = {46.45, 72, 74, 72, 74, 72, 74, 72, 74, 74.6},
+                               .trumpMarkScale = 0.8};
 
 const RowForm& rowForm(SheetForm form) {
     return form == SheetForm::Landscape ? kLandscapeRow : kPortraitRow;
@@ -124,7 +126,11 @@ void scoreRow::resize(double w, double h) {
         field->setY((f.rowHeight - f.textHeight) / 2);
     }
     if (auto* mark = trumpMark()) {
-        mark->setX(f.x[10]);
+        // The portrait trump column runs close to the sheet's frame: its mark is drawn a little smaller there,
+        // in the middle of its place.
+        const double natural = mark->width() / std::max(mark->scaleX(), 1e-9);
+        mark->setScale(f.trumpMarkScale);
+        mark->setX(f.x[10] + natural * (1 - f.trumpMarkScale) / 2);
         mark->setY((f.rowHeight - mark->height()) / 2);
     }
     drawBackground(form);

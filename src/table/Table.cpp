@@ -338,6 +338,8 @@ void Table::create() {
     // FIXME: the banner's rotation from the game-settings document's playLeftAd comes with the banner; without
     // the document (internetConnection false) it stays on its own art, as it does now.
 
+    // The last trick's backdrop dims the felt of the play area, beneath the seat panels that reach over it.
+    addChild(LastTrickContainerBlackScreen);
     // Seat panels, at the bottom of the screen.
     for (SeatPanel* panel : seatPanels()) addChild(panel->shared_from_this());
     for (SeatPanel* panel : {panel1.get(), panel2.get(), panel3.get()}) {
@@ -358,7 +360,6 @@ void Table::create() {
     // FIXME: the help button opens the contact form once the form is built.
     btn_help_mc->setAlpha(1);
 
-    addChild(LastTrickContainerBlackScreen);
     LastTrickContainerBlackScreen->setVisible(false);
     addChild(play_area_mc);
     play_area_mc->addChild(play_area_mc_cards);
@@ -417,11 +418,16 @@ void Table::create() {
     if (auto* ouText = childAt<platform::TextField>(btn_overUnder.get(), "icon.txt")) ouText->setText("-");
     btn_overUnder->setVisible(false);
 
+    addChild(container_ad);
     addChild(chatMc);
+    // The modal layers lie above everything of the table, each with a veil that dims and blocks what is beneath:
+    // the summary, the score sheet over its black layer (it opens from the summary too), then the quit box, the
+    // invite list and the contact form over their shared veil.
+    addChild(BolaEndMc);
+    addChild(ScoreScreenBlackScreen);
+    addChild(_ScoreSheet);
     addChild(black_screen);
     black_screen->setVisible(false);
-    addChild(container_ad);
-    addChild(_ScoreSheet);
     addChild(inviteBuddiesC);
     addChild(contactScreen);
     contactScreen->setVisible(false);

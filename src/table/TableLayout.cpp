@@ -281,12 +281,16 @@ TableLayout layoutFor(double w, double h, double s, const ArtSizes& art, LayoutS
         l.chatInputScale = chatScale;
     }
 
-    const double bolaScale = 0.95 * w / art.bolaEndWidth;
+    // The summary veils the whole table, so it need keep no column clear: it fills 0.95 of the screen's width, or
+    // of its height where that is the tighter.
+    const double bolaScale = std::min(0.95 * w / art.bolaEndWidth, 0.95 * h / art.bolaEndHeight);
     l.BolaEndMc = {w / 2 - art.bolaEndWidth * bolaScale / 2, h / 2 - art.bolaEndHeight * bolaScale / 2, bolaScale};
     const double quitScale = (landscape ? 0.8 : 0.95) * w / art.quitBoxWidth;
     l._QuitMessageMc = {w / 2 - art.quitBoxWidth * quitScale / 2, h / 2 - art.quitBoxHeight * quitScale / 2, quitScale};
 
-    if (landscape) l.scoreSheetPlace = ScaledPlace{-5, -5, 1};
+    // The sheet fills the screen from its corner in either orientation: left at the table's own place, a sheet
+    // first laid out in portrait would run 5 pixels past the right edge, its frame and trump column cut off.
+    l.scoreSheetPlace = ScaledPlace{-5, -5, 1};
     l.scoreSheetBlackSize = {w, h};
     return l;
 }

@@ -179,8 +179,7 @@ struct TableLayout {
     double chatInputScale = 1;
     ScaledPlace BolaEndMc;
     ScaledPlace _QuitMessageMc;
-    // The score sheet and its black layer go to the screen's corner in landscape; portrait leaves them where they
-    // are.
+    // The score sheet and its black layer go to the screen's corner.
     std::optional<ScaledPlace> scoreSheetPlace;
     Size scoreSheetBlackSize;
 };

@@ -31,9 +31,8 @@ struct HeaderForm {
     std::array<double, 4> nameX;
     std::array<double, 4> pictureX;
     // Each head's plate runs from just before its picture, which stands left of the head's own x, to the end of
-    // the seat's column. In portrait a picture stands over the end of the previous seat's column (the cells of
-    // that seat reach past it), so each plate reaches on under the next one, which is drawn over it: every plate
-    // is seen from its own picture to the next seat's picture, and holds the whole of its seat's column.
+    // the seat's column (in portrait, to just before the next seat's picture), and holds the whole of its seat's
+    // column; no plate lies over another.
     std::array<PlateSpan, 4> plates;
 };
 constexpr double kHeadY = 14.1;
@@ -55,11 +54,13 @@ constexpr HeaderForm kLandscapeHeader{.pictureSize = 72,
                                       .nameX = {162.05, 584.8, 980.85, 1375.65},
                                       .pictureX = {79.6, 497.7, 894.8, 1287.9},
                                       .plates = {{{75.6, 480.5}, {493.7, 881.75}, {890.8, 1275.9}, {1283.9, 1681.15}}}};
+// In portrait a seat's picture stands just before its name, in the gap after the previous seat's cells, so that
+// the plates lie side by side, each holding its own seat's column.
 constexpr HeaderForm kPortraitHeader{.pictureSize = 46,
                                      .nameWidth = 114.15,
                                      .nameX = {98.45, 303.8, 505.25, 706.85},
-                                     .pictureX = {49.05, 218, 421, 623.5},
-                                     .plates = {{{45.05, 253.5}, {214, 456.35}, {417, 659.2}, {619.5, 862.15}}}};
+                                     .pictureX = {48.45, 253.8, 455.25, 656.85},
+                                     .plates = {{{44.45, 243.8}, {249.8, 445.25}, {451.25, 646.85}, {652.85, 862.15}}}};
 
 // Draws a head's plate into `plate`, which lies at the head's x, with its underline along the part of it that is
 // seen (up to `seenRight`, where the next plate begins).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "rounds/OrvantaRound.h"
 #include "shell/PictureHolder.h"
 #include "shell/orvanta_web9.h"
 #include "table/Table.h"
@@ -11,6 +12,9 @@
 namespace table {
 
 namespace {
+
+// The layout keeps the left seat clear of a raised card by the hand's own rise.
+static_assert(design::kRaisedCardRise == -rounds::OrvantaRound::kRaisedY);
 
 void place(platform::DisplayObject* object, const ScaledPlace& p) {
     if (!object) return;
@@ -43,8 +47,10 @@ void Table::resize(double width, double height, double scale) {
     screenWidth = width;
     screenHeight = height;
     setPosition(5, 5);
+    // The veil covers the whole screen, whose corner lies at minus the table's own place.
     black_screen->setWidth(width);
     black_screen->setHeight(height);
+    black_screen->setPosition(-x(), -y());
 
     const TableLayout layout = layoutFor(width, height, scale, art_, {.chatVisible = chatVisible});
     screenScaler = layout.screenScaler;

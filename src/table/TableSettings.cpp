@@ -206,6 +206,8 @@ void Table::LastTrickClicked() {
     lastTrick_visible = !lastTrick_visible;
     LastTrickContainer->setVisible(lastTrick_visible);
     LastTrickContainerBlackScreen->setVisible(lastTrick_visible);
+    // The last trick's cards lie where the current trick's do: the current trick steps aside while they show.
+    play_area_mc_cards->setVisible(!lastTrick_visible);
     tweens().killTweensOf(LastTrickContainerBlackScreen.get());
     tweens().killTweensOf(LastTrickContainer.get());
     LastTrickContainerBlackScreen->setAlpha(0);

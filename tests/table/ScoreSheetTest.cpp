@@ -325,8 +325,15 @@ TEST_P(SheetLayoutTest, TheSheetFillsTheScreenAndItsColumnsLineUpWithTheHeader) 
     EXPECT_GE(ouCell.x, ouHead.x);
     EXPECT_LE(ouCell.right(), ouHead.right());
     // Everything of a row lies on the screen.
+    // The trump mark stays clear of the frame's innermost line (inset 5, drawn to 8.2 units in).
     const platform::Rect mark = app.onStage(app.row(1)->trumpMark());
-    EXPECT_LE(mark.right(), w);
+    EXPECT_LE(mark.right(), w - 5 - 8.2 * fit - 2) << "the trump column is not clipped by the frame";
+    // The heads lie side by side.
+    for (int n = 1; n < 4; ++n) {
+        const platform::Rect head = app.onStage(names->getChildByName("p" + std::to_string(n) + "bg").get());
+        const platform::Rect next = app.onStage(names->getChildByName("p" + std::to_string(n + 1) + "bg").get());
+        EXPECT_LE(head.right(), next.x) << "the head of seat " << n << " runs under the next";
+    }
     EXPECT_GE(app.onStage(app.row(1)->text("r")).x, 0);
     (void)sheetBox;
 }
@@ -337,6 +344,7 @@ TEST_P(SheetLayoutTest, TheSummaryLiesWithinTheScreen) {
     ASSERT_NE(app.screen, nullptr);
     app.screen->BolaEndMcActivated();
     const platform::Rect box = app.onStage(app.screen->BolaEndMc.get());
+    EXPECT_NEAR(std::max(box.width / size.w, box.height / size.h), 0.95, 1e-6) << "it fills the screen";
     EXPECT_GE(box.x, 0);
     EXPECT_GE(box.y, 0);
     EXPECT_LE(box.right(), size.w + 1e-6);
@@ -367,7 +375,8 @@ TEST_P(SheetLayoutTest, TheSummaryVeilsTheWholeScreenAndTakesThePressesMeantForT
         EXPECT_NEAR(veil.y, 0, 1e-6);
         EXPECT_NEAR(veil.width, w, 1e-6);
         EXPECT_NEAR(veil.height, h, 1e-6);
-        EXPECT_NEAR(summary->width(), 0.95 * w, 1e-6) << "the veil is no part of the summary's size";
+        // The veil is no part of the summary's size: the panel fits 0.95 of the screen by its tighter side.
+        EXPECT_NEAR(std::max(summary->width() / w, summary->height() / h), 0.95, 1e-6);
     };
     covers(size.w, size.h);
     EXPECT_FALSE(pressLandsOn(app.screen->panel1.get())) << "the table beneath takes no press";

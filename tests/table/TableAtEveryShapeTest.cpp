@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "TableOnScreen.h"
+#include "badges/Avoid.h"
 #include "cards/visual/PlayerDeck.h"
 #include "cards/visual/VisualCard.h"
 #include "offline/LocalSeatDriver.h"
@@ -237,14 +238,19 @@ protected:
     }
 
     // Plays the local seat until the moment: its own bid in the auction, or its own card in a trick after a few
-    // tricks (so that every seat shows its call, the bid winner its trump, and void marks may show), with a card
-    // of its hand raised by its first tap. Answers whether the moment came.
+    // tricks (so that every seat shows its call and the bid winner its trump), with a card of its hand raised by
+    // its first tap and every seat's void mark shown. Answers whether the moment came.
     bool playToTheMoment(TableOnScreen& on) {
         offline_test::LocalSeatDriver driver(on.t.harness.stage(), on.app());
         for (double elapsed = 0; elapsed < 600; elapsed += 1.0 / 60) {
             if (atTheMoment(on)) {
                 on.t.harness.advance(0.5);
-                if (moment() == Moment::Trick) raiseAPlayableCard(on);
+                if (moment() == Moment::Trick) {
+                    raiseAPlayableCard(on);
+                    // Every seat's void mark shows too, as when each dealt hand lacks a suit.
+                    on.screen->_Avoid->ArrayAvoid = {true, true, true, true};
+                    on.screen->_Avoid->showAvoidsOffline();
+                }
                 on.t.harness.advance(0.5);
                 return true;
             }

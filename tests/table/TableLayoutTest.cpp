@@ -264,12 +264,14 @@ TEST(TableLayout, OverlaysScaleAgainstTheirNaturalSizes) {
     EXPECT_DOUBLE_EQ(land._QuitMessageMc.scale, 0.8 * 1920 / 900);
     EXPECT_DOUBLE_EQ(land._QuitMessageMc.x + 900 * land._QuitMessageMc.scale / 2, 960);
     EXPECT_DOUBLE_EQ(land._QuitMessageMc.y + 500 * land._QuitMessageMc.scale / 2, 540);
-    EXPECT_DOUBLE_EQ(land.BolaEndMc.scale, 0.95 * 1920 / 1000);
+    EXPECT_DOUBLE_EQ(land.BolaEndMc.scale, 0.95 * 1080 / 700) << "the height binds in landscape";
     ASSERT_TRUE(land.scoreSheetPlace.has_value());
     EXPECT_EQ(land.scoreSheetPlace->x, -5);
     const TableLayout port = layoutFor(1080, 1920, 0.5625, art, {});
     EXPECT_DOUBLE_EQ(port._QuitMessageMc.scale, 0.95 * 1080 / 900);
-    EXPECT_FALSE(port.scoreSheetPlace.has_value()) << "portrait leaves the score sheet where it is";
+    ASSERT_TRUE(port.scoreSheetPlace.has_value()) << "the sheet goes to the screen's corner in portrait too";
+    EXPECT_EQ(port.scoreSheetPlace->x, -5);
+    EXPECT_DOUBLE_EQ(port.BolaEndMc.scale, 0.95 * 1080 / 1000) << "the width binds in portrait";
 }
 
 TEST(TableLayout, TheOverUnderIndicatorTakesItsLandscapeAndPortraitForms) {

@@ -81,6 +81,15 @@ GsvObject started() {
     return variables;
 }
 
+struct ShotSize {
+    int w, h;
+    const char* name;
+};
+
+void PrintTo(const ShotSize& s, std::ostream* os) {
+    *os << s.name;
+}
+
 // [SECTION] Quit box
 
 TEST(QuitBox, NoClosesItWithTheClickAndLeavesTheTableAsItWas) {
@@ -107,6 +116,64 @@ TEST(QuitBox, NoClosesItWithTheClickAndLeavesTheTableAsItWas) {
     screen.QuitMessageActivated();
     EXPECT_EQ(on.t.harness.sounds().played().back(), "chime") << "opening again plays the message sound again";
 }
+
+// A modal layer dims and blocks everything of the table beneath it: a press anywhere on the top row, the banner or
+// the seats lands on the layer, and the banner is drawn darker.
+class ModalVeils : public testing::TestWithParam<ShotSize> {};
+
+TEST_P(ModalVeils, TheQuitBoxAndTheSummaryDimAndBlockTheWholeTable) {
+    const ShotSize size = GetParam();
+    TableOnScreen on(size.w, size.h);
+    table::Table& screen = on.openOffline();
+    screen.activate_dash_call(false);
+    platform::Stage& stage = on.t.harness.stage();
+    support::OffscreenTarget target(size.w, size.h);
+    ASSERT_TRUE(target.ok()) << SDL_GetError();
+    const std::vector<platform::DisplayObject*> beneath{
+        screen.container_ad.get(), screen.btn_settings_mc.get(), screen.btn_score_mc.get(),
+        screen.btn_help_mc.get(),  screen.btn_Chat.get(),        screen.btn_last_trick_mc.get(),
+        screen.btn_share_mc.get(), screen.panel2->playerImage(), screen.panel0->getChildByName("speedBtn").get()};
+    auto brightness = [&](const platform::DisplayObject& object) {
+        target.draw(stage);
+        const platform::Point c = centreOf(object, stage);
+        long sum = 0;
+        for (int dy = -10; dy <= 10; ++dy)
+            for (int dx = -10; dx <= 10; ++dx) {
+                const support::Rgba p = target.at(static_cast<int>(c.x) + dx, static_cast<int>(c.y) + dy);
+                sum += p.r + p.g + p.b;
+            }
+        return sum;
+    };
+    const long bannerLit = brightness(*screen.container_ad);
+
+    auto expectBlocked = [&](std::vector<const platform::DisplayObject*> layers, const char* what) {
+        SCOPED_TRACE(what);
+        for (auto* object : beneath) {
+            const platform::Point c = centreOf(*object, stage);
+            const platform::DisplayObject* hit = stage.objectUnder(c.x, c.y);
+            bool onLayer = false;
+            for (const platform::DisplayObject* o = hit; o && !onLayer; o = o->parent())
+                onLayer = std::find(layers.begin(), layers.end(), o) != layers.end();
+            EXPECT_TRUE(onLayer) << object->path() << " still takes a press: " << (hit ? hit->path() : "nothing");
+        }
+        EXPECT_LT(brightness(*screen.container_ad), 0.6 * bannerLit) << "the banner is dimmed";
+    };
+
+    screen.QuitMessageActivated();
+    on.t.harness.advance(0.1);
+    // The quit box's veil is a layer of its own beneath the box.
+    expectBlocked({screen.black_screen.get(), screen._QuitMessageMc.get()}, "quit box");
+    screen.QuitMessageActivated();
+    on.t.harness.advance(0.1);
+
+    screen.BolaEndMcActivated();
+    on.t.harness.advance(0.1);
+    expectBlocked({screen.BolaEndMc.get()}, "summary");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ModalVeils,
+                         testing::Values(ShotSize{1920, 1080, "landscape"}, ShotSize{1080, 1920, "portrait"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // [SECTION] Settings menu
 
@@ -549,12 +616,14 @@ TEST(LanguageFrames, TheTableShowsItsLabelsInTheAppsLanguage) {
         TableOnScreen on;
         on.t.store().setInt("lang", lang);
         table::Table& screen = on.openOffline();
-        const std::vector<platform::DisplayObject*> labelled{screen._QuitMessageMc->getChildByName("titleTxt").get(),
-                                                             screen._QuitMessageMc->getChildByName("yes").get(),
-                                                             screen._SettingsMenu->find("back.backtxt"),
-                                                             screen._SettingsMenu->find("restart.resettxt"),
-                                                             screen.panel_dash_call_mc->find("panel_content.yes"),
-                                                             screen.panel_bid_mc->find("panel_content.btn_call")};
+        const std::vector<platform::DisplayObject*> labelled{
+            screen._QuitMessageMc->getChildByName("titleTxt").get(),
+            screen._QuitMessageMc->getChildByName("yes").get(),
+            screen._SettingsMenu->find("back.backtxt"),
+            screen._SettingsMenu->find("restart.resettxt"),
+            screen.panel_dash_call_mc->find("panel_content.yes"),
+            screen.panel_bid_mc->find("panel_content.btn_call"),
+            platform::findByPathSuffix(*screen.container_ad, "subtitle")};
         for (auto* clip : labelled) {
             auto* frames = dynamic_cast<platform::MovieClip*>(clip);
             ASSERT_NE(frames, nullptr);
@@ -593,15 +662,6 @@ TEST(DesignSizes, TurningTwiceGivesTheSameSizesAsTurningOnce) {
 }
 
 // [SECTION] Pictures
-
-struct ShotSize {
-    int w, h;
-    const char* name;
-};
-
-void PrintTo(const ShotSize& s, std::ostream* os) {
-    *os << s.name;
-}
 
 class TableOverlayShots : public testing::TestWithParam<ShotSize> {
 protected:
@@ -659,6 +719,52 @@ TEST_P(TableOverlayShots, TheSettingsMenuAndTheLastTrickView) {
     const platform::Rect black = screen.LastTrickContainerBlackScreen->getBounds(&on.t.harness.stage());
     const support::Rgba corner = target.at(static_cast<int>(black.x + 20), static_cast<int>(black.y + 20));
     EXPECT_LT(corner.r + corner.g + corner.b, 3 * 0x40) << "the play area darkens behind the cards";
+}
+
+// The labels of the Dash panel's and the quit box's buttons sit in the middle of their buttons in either language.
+TEST(ButtonLabels, EachLabelsInkIsCentredInItsButtonInEnglishAndInArabic) {
+    for (int lang : {1, 2}) {
+        SCOPED_TRACE(lang == 2 ? "Arabic" : "English");
+        TableOnScreen on;
+        on.t.store().setInt("lang", lang);
+        table::Table& screen = on.openOffline();
+        support::OffscreenTarget target(1920, 1080, support::TextLayout::Fonts);
+        ASSERT_TRUE(target.ok()) << SDL_GetError();
+        platform::Stage& stage = on.t.harness.stage();
+        // The fonts lay the texts out anew.
+        stage.resize(1920, 1080);
+        on.t.harness.advance(0.1);
+        auto inkMiddleOffset = [&](const platform::DisplayObject& button) {
+            const platform::Rect box = button.getBounds(&stage);
+            // The label's white ink, inside the button's gold border.
+            const int inset = static_cast<int>(box.height * 0.15);
+            int top = -1, bottom = -1;
+            for (int y = static_cast<int>(box.y) + inset; y < static_cast<int>(box.bottom()) - inset; ++y)
+                for (int x = static_cast<int>(box.x) + inset; x < static_cast<int>(box.right()) - inset; ++x) {
+                    const support::Rgba p = target.at(x, y);
+                    if (p.r > 200 && p.g > 200 && p.b > 200) {
+                        if (top < 0) top = y;
+                        bottom = y;
+                        break;
+                    }
+                }
+            EXPECT_GE(top, 0) << button.path() << " shows no label";
+            return ((top + bottom) / 2.0 - (box.y + box.height / 2)) / box.height;
+        };
+        screen.activate_dash_call(true);
+        on.t.harness.advance(0.1);
+        target.draw(stage);
+        target.saveShot(std::string("labels-dash-") + (lang == 2 ? "ar" : "en") + ".png");
+        for (const char* name : {"panel_content.yes", "panel_content.no"})
+            EXPECT_NEAR(inkMiddleOffset(*screen.panel_dash_call_mc->find(name)), 0, 0.08) << name;
+        screen.activate_dash_call(false);
+        screen.QuitMessageActivated();
+        on.t.harness.advance(0.1);
+        target.draw(stage);
+        target.saveShot(std::string("labels-quit-") + (lang == 2 ? "ar" : "en") + ".png");
+        for (const char* name : {"yes", "no"})
+            EXPECT_NEAR(inkMiddleOffset(*screen._QuitMessageMc->getChildByName(name)), 0, 0.08) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TableOverlayShots,
