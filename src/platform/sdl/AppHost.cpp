@@ -7,6 +7,8 @@
 
 #include "platform/sdl/AppHost.h"
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,8 @@ namespace platform {
 namespace {
 
 constexpr Rgb kBackground = 0x000000;
+constexpr int kMmapThresholdBytes = 256 << 10;
+constexpr int kTrimThresholdBytes = 1 << 20;
 
 // With ORVANTA_FIRST_FRAME set, the wall-clock time of the first frame on screen goes to standard error, so that a
 // script can measure the start-up of the whole process.
@@ -42,7 +46,13 @@ void reportFirstFrame() {
 
 // [SECTION] Life
 
-AppHost::AppHost(AppOptions options) : options_(std::move(options)) {}
+AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
+    // Pictures are rasterized into buffers of up to a screen's size that live for a moment. Left to itself glibc
+    // raises its mmap threshold after the first such buffer is freed, and every later one comes from the heap,
+    // whose freed middle it never gives back: a fixed threshold sends them to mmap and back to the system.
+    mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
+    mallopt(M_TRIM_THRESHOLD, kTrimThresholdBytes);
+}
 
 AppHost::~AppHost() {
     content_.reset();

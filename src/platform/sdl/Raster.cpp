@@ -217,6 +217,9 @@ Canvas canvasFromArgb(const std::uint32_t* argb, int width, int height) {
 
 namespace {
 
+// The largest accumulator kept between shapes: enough for any card, button or panel at full-screen scale.
+constexpr std::size_t kKeptAccumulatorBytes = std::size_t(2) << 20;
+
 // The accumulator shared by the coverages of a thread; all zero whenever no coverage holds it.
 std::vector<float>& sharedAccumulator() {
     thread_local std::vector<float> acc;
@@ -247,6 +250,10 @@ Coverage::Coverage(int width, int height)
 Coverage::~Coverage() {
     // Leave the shared buffer clear for the next shape.
     resolve([](int, int, int, const float*) {});
+    // A buffer grown for a full-screen drawing would be kept for ever for the few of them a screen has, each
+    // rasterized once; a later one pays for a fresh buffer instead.
+    auto& acc = sharedAccumulator();
+    if (acc.size() * sizeof(float) > kKeptAccumulatorBytes) std::vector<float>().swap(acc);
 }
 
 void Coverage::line(Point p0, Point p1) {
