@@ -39,10 +39,10 @@ void blendPlain(std::uint32_t* d, std::uint32_t s, int n) {
 }  // namespace
 
 void Picture::assign(std::vector<std::uint32_t> premultiplied, int width, int height) {
-    width_ = std::max(0, width);
-    height_ = std::max(0, height);
+    begin(width, height);
     premultiplied.resize(static_cast<std::size_t>(width_) * height_);
-    index(premultiplied);
+    addRows(premultiplied.data(), height_);
+    finish();
 }
 
 void Picture::assignStraight(const std::uint32_t* argb, int width, int height) {
@@ -64,26 +64,36 @@ std::uint32_t Picture::pixel(int x, int y) const {
     return 0;
 }
 
-void Picture::index(const std::vector<std::uint32_t>& px) {
+void Picture::begin(int width, int height) {
     static std::uint64_t lastId = 0;
     id_ = ++lastId;
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    px_.clear();
     runs_.clear();
     rowStart_.assign(static_cast<std::size_t>(height_) + 1, 0);
     opaque_ = width_ > 0 && height_ > 0;
-    bool partial = false;
-    long solidPixels = 0;
-    ClipRect box{width_, height_, 0, 0};
-    // The runs are found first and their pixels copied once their number is known, so that a large picture is
-    // never held twice over while it is indexed.
-    std::uint32_t storedCount = 0;
+    rowsAdded_ = 0;
+    partial_ = false;
+    solidPixels_ = 0;
+    box_ = {width_, height_, 0, 0};
+}
+
+void Picture::addRows(const std::uint32_t* px, int rows) {
+    rows = std::min(rows, height_ - rowsAdded_);
+    if (rows <= 0) return;
+    // The runs of the band are found first and their pixels copied once their number is known.
+    const std::size_t firstRun = runs_.size();
+    auto storedCount = static_cast<std::uint32_t>(px_.size());
     auto stored = [&](int from, int to, bool solid) {
         if (to <= from) return;
         runs_.push_back({from, to - from, solid, false, storedCount});
         storedCount += static_cast<std::uint32_t>(to - from);
     };
-    for (int y = 0; y < height_; ++y) {
+    for (int r = 0; r < rows; ++r) {
+        const int y = rowsAdded_ + r;
         rowStart_[y] = static_cast<int>(runs_.size());
-        const std::uint32_t* row = &px[static_cast<std::size_t>(y) * width_];
+        const std::uint32_t* row = px + static_cast<std::size_t>(r) * width_;
         int x = 0;
         while (x < width_) {
             const std::uint32_t a = row[x] >> 24;
@@ -100,9 +110,9 @@ void Picture::index(const std::vector<std::uint32_t>& px) {
                 ++x;
             }
             if (!solid) opaque_ = false;
-            partial = partial || !solid;
-            if (solid) solidPixels += x - start;
-            box = {std::min(box.x0, start), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y + 1)};
+            partial_ = partial_ || !solid;
+            if (solid) solidPixels_ += x - start;
+            box_ = {std::min(box_.x0, start), std::min(box_.y0, y), std::max(box_.x1, x), std::max(box_.y1, y + 1)};
             // Within the run, long stretches of one colour are kept as that colour.
             int pending = start;
             for (int i = start; i < x;) {
@@ -118,17 +128,27 @@ void Picture::index(const std::vector<std::uint32_t>& px) {
             stored(pending, x, solid);
         }
     }
-    rowStart_[height_] = static_cast<int>(runs_.size());
-    runs_.shrink_to_fit();
-    px_ = std::vector<std::uint32_t>(storedCount);
-    for (int y = 0; y < height_; ++y) {
-        const std::uint32_t* row = &px[static_cast<std::size_t>(y) * width_];
-        for (const Run& run : this->row(y))
-            if (!run.plain) std::copy_n(row + run.x, run.length, px_.data() + run.value);
+    rowStart_[rowsAdded_ + rows] = static_cast<int>(runs_.size());
+    px_.resize(storedCount);
+    int y = rowsAdded_;
+    for (std::size_t k = firstRun; k < runs_.size(); ++k) {
+        while (static_cast<std::size_t>(rowStart_[y + 1]) <= k) ++y;
+        const Run& run = runs_[k];
+        if (!run.plain)
+            std::copy_n(px + static_cast<std::size_t>(y - rowsAdded_) * width_ + run.x, run.length,
+                        px_.data() + run.value);
     }
+    rowsAdded_ += rows;
+}
+
+void Picture::finish() {
+    for (int y = rowsAdded_; y < height_; ++y) rowStart_[y + 1] = static_cast<int>(runs_.size());
+    if (rowsAdded_ < height_) opaque_ = false;
+    runs_.shrink_to_fit();
+    px_.shrink_to_fit();
     const bool rectangle =
-        !partial && !box.empty() && solidPixels == static_cast<long>(box.x1 - box.x0) * (box.y1 - box.y0);
-    solid_ = rectangle ? box : ClipRect{};
+        !partial_ && !box_.empty() && solidPixels_ == static_cast<long>(box_.x1 - box_.x0) * (box_.y1 - box_.y0);
+    solid_ = rectangle ? box_ : ClipRect{};
 }
 
 ClipRect ClipRect::intersected(const ClipRect& o) const {

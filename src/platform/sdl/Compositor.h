@@ -34,6 +34,11 @@ public:
     void assign(std::vector<std::uint32_t> premultiplied, int width, int height);
     // Takes straight-alpha 0xAARRGGBB pixels (a bitmap's).
     void assignStraight(const std::uint32_t* argb, int width, int height);
+    // Builds the picture a band of rows at a time, so that its full box of pixels never has to exist: `begin`,
+    // then every row top to bottom through `addRows` (premultiplied, `width` pixels each), then `finish`.
+    void begin(int width, int height);
+    void addRows(const std::uint32_t* premultiplied, int rows);
+    void finish();
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -54,8 +59,6 @@ public:
     std::uint64_t id() const { return id_; }
 
 private:
-    void index(const std::vector<std::uint32_t>& px);
-
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint32_t> px_;
@@ -64,6 +67,11 @@ private:
     bool opaque_ = false;
     ClipRect solid_;
     std::uint64_t id_ = 0;
+    // While the picture is built.
+    int rowsAdded_ = 0;
+    bool partial_ = false;
+    long solidPixels_ = 0;
+    ClipRect box_;
 };
 
 // A target of premultiplied 0xAARRGGBB pixels (an opaque screen is the same in either form).

@@ -257,17 +257,22 @@ Coverage::~Coverage() {
 }
 
 void Coverage::line(Point p0, Point p1) {
-    // Clamped to the canvas: to the left of it an edge still counts fully for the winding of the row.
-    p0.x = std::clamp(p0.x, 0.0, static_cast<double>(width_));
-    p1.x = std::clamp(p1.x, 0.0, static_cast<double>(width_));
-    p0.y = std::clamp(p0.y, 0.0, static_cast<double>(height_));
-    p1.y = std::clamp(p1.y, 0.0, static_cast<double>(height_));
-    if (std::abs(p0.y - p1.y) < 1e-9) return;
     double dir = 1;
     if (p0.y > p1.y) {
         std::swap(p0, p1);
         dir = -1;
     }
+    // Above and below the canvas an edge counts for no row of it: it is cut where it leaves, so that a drawing can
+    // be rasterized a band of rows at a time.
+    const double h = height_;
+    if (p1.y <= 0 || p0.y >= h || p1.y - p0.y < 1e-9) return;
+    const double slope = (p1.x - p0.x) / (p1.y - p0.y);
+    if (p0.y < 0) p0 = {p0.x - slope * p0.y, 0.0};
+    if (p1.y > h) p1 = {p1.x - slope * (p1.y - h), h};
+    // Clamped to the canvas: to the left of it an edge still counts fully for the winding of the row.
+    p0.x = std::clamp(p0.x, 0.0, static_cast<double>(width_));
+    p1.x = std::clamp(p1.x, 0.0, static_cast<double>(width_));
+    if (std::abs(p0.y - p1.y) < 1e-9) return;
     minX_ = std::min({minX_, p0.x, p1.x});
     maxX_ = std::max({maxX_, p0.x, p1.x});
     const int yStart = static_cast<int>(p0.y);
