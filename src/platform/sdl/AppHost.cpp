@@ -34,11 +34,11 @@ constexpr int kTrimThresholdBytes = 1 << 20;
 
 // With ORVANTA_FIRST_FRAME set, the wall-clock time of the first frame on screen goes to standard error, so that a
 // script can measure the start-up of the whole process.
-void reportFirstFrame() {
+void reportFrame(const char* what) {
     if (!std::getenv("ORVANTA_FIRST_FRAME")) return;
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    std::fprintf(stderr, "first-frame-unix-ns %lld\n",
+    std::fprintf(stderr, "%s-unix-ns %lld\n", what,
                  static_cast<long long>(ts.tv_sec) * 1000000000LL + static_cast<long long>(ts.tv_nsec));
 }
 
@@ -275,7 +275,18 @@ void AppHost::present() {
     SDL_UpdateWindowSurface(window_);
     if (!drewOnce_) {
         drewOnce_ = true;
-        reportFirstFrame();
+        reportFrame("first-frame");
+    }
+    // With ORVANTA_PAINTED naming an instance path as well, the first frame that shows it is reported too (the
+    // Menu's, say), so that the script can measure how long a screen takes to come.
+    if (!paintedReported_ && std::getenv("ORVANTA_FIRST_FRAME")) {
+        const char* path = std::getenv("ORVANTA_PAINTED");
+        if (!path || !*path) {
+            paintedReported_ = true;
+        } else if (findByPathSuffix(*stage_, path)) {
+            paintedReported_ = true;
+            reportFrame("painted");
+        }
     }
 }
 
