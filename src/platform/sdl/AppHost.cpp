@@ -7,6 +7,8 @@
 
 #include "platform/sdl/AppHost.h"
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,14 +29,16 @@ namespace platform {
 namespace {
 
 constexpr Rgb kBackground = 0x000000;
+constexpr int kMmapThresholdBytes = 256 << 10;
+constexpr int kTrimThresholdBytes = 1 << 20;
 
 // With ORVANTA_FIRST_FRAME set, the wall-clock time of the first frame on screen goes to standard error, so that a
 // script can measure the start-up of the whole process.
-void reportFirstFrame() {
+void reportFrame(const char* what) {
     if (!std::getenv("ORVANTA_FIRST_FRAME")) return;
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    std::fprintf(stderr, "first-frame-unix-ns %lld\n",
+    std::fprintf(stderr, "%s-unix-ns %lld\n", what,
                  static_cast<long long>(ts.tv_sec) * 1000000000LL + static_cast<long long>(ts.tv_nsec));
 }
 
@@ -42,7 +46,13 @@ void reportFirstFrame() {
 
 // [SECTION] Life
 
-AppHost::AppHost(AppOptions options) : options_(std::move(options)) {}
+AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
+    // Pictures are rasterized into buffers of up to a screen's size that live for a moment. Left to itself glibc
+    // raises its mmap threshold after the first such buffer is freed, and every later one comes from the heap,
+    // whose freed middle it never gives back: a fixed threshold sends them to mmap and back to the system.
+    mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
+    mallopt(M_TRIM_THRESHOLD, kTrimThresholdBytes);
+}
 
 AppHost::~AppHost() {
     content_.reset();
@@ -266,7 +276,18 @@ void AppHost::present() {
     SDL_UpdateWindowSurface(window_);
     if (!drewOnce_) {
         drewOnce_ = true;
-        reportFirstFrame();
+        reportFrame("first-frame");
+    }
+    // With ORVANTA_PAINTED naming an instance path as well, the first frame that shows it is reported too (the
+    // Menu's, say), so that the script can measure how long a screen takes to come.
+    if (!paintedReported_ && std::getenv("ORVANTA_FIRST_FRAME")) {
+        const char* path = std::getenv("ORVANTA_PAINTED");
+        if (!path || !*path) {
+            paintedReported_ = true;
+        } else if (findByPathSuffix(*stage_, path)) {
+            paintedReported_ = true;
+            reportFrame("painted");
+        }
     }
 }
 

@@ -5,6 +5,9 @@
 // A turn of the loop runs what is due, draws if the tree changed (or the window did), and then waits for the next
 // event or the next due time; with nothing due it waits for events alone, so that a still screen costs nothing.
 // Without a display it renders offscreen.
+//
+// With ORVANTA_FIRST_FRAME set the host writes to standard error when its first frame is on screen, and, when
+// ORVANTA_PAINTED names an instance path, when the first frame that shows it is (tools/measure-startup.sh).
 
 #include <SDL.h>
 
@@ -99,6 +102,7 @@ private:
     int exitCode_ = kExitOk;
     bool needsDraw_ = true;
     bool drewOnce_ = false;
+    bool paintedReported_ = false;
     std::uint64_t drawnRevision_ = 0;
     bool screenshotDue_ = false;
     Lifetime lifetime_;

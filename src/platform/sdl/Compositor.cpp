@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace platform {
 
@@ -11,6 +12,10 @@ namespace {
 
 using pixel::over;
 using pixel::scale;
+
+// Stretches of one colour shorter than this stay among the stored pixels: a fill that short would cost more to
+// start than the copy it replaces.
+constexpr int kMinPlainRun = 16;
 
 void blendRun(std::uint32_t* d, const std::uint32_t* s, int n) {
     for (int i = 0; i < n; ++i) d[i] = over(s[i], d[i]);
@@ -20,14 +25,24 @@ void blendRunFaded(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_
     for (int i = 0; i < n; ++i) d[i] = over(scale(s[i], alpha), d[i]);
 }
 
+// The C library's wide fill is as quick as its memcpy (a fill by hand is not, on the baseline instruction set).
+void fillPixels(std::uint32_t* d, std::uint32_t value, int n) {
+    static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+    std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(value), static_cast<std::size_t>(n));
+}
+
+void blendPlain(std::uint32_t* d, std::uint32_t s, int n) {
+    const std::uint32_t keep = 255 - (s >> 24);
+    for (int i = 0; i < n; ++i) d[i] = s + scale(d[i], keep);
+}
+
 }  // namespace
 
 void Picture::assign(std::vector<std::uint32_t> premultiplied, int width, int height) {
-    width_ = std::max(0, width);
-    height_ = std::max(0, height);
-    px_ = std::move(premultiplied);
-    px_.resize(static_cast<std::size_t>(width_) * height_);
-    index();
+    begin(width, height);
+    premultiplied.resize(static_cast<std::size_t>(width_) * height_);
+    addRows(premultiplied.data(), height_);
+    finish();
 }
 
 void Picture::assignStraight(const std::uint32_t* argb, int width, int height) {
@@ -40,18 +55,45 @@ void Picture::assignStraight(const std::uint32_t* argb, int width, int height) {
     assign(std::move(px), width, height);
 }
 
-void Picture::index() {
+std::uint32_t Picture::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    for (const Run& run : row(y)) {
+        if (x < run.x || x >= run.x + run.length) continue;
+        return run.plain ? run.value : px_[run.value + static_cast<std::size_t>(x - run.x)];
+    }
+    return 0;
+}
+
+void Picture::begin(int width, int height) {
     static std::uint64_t lastId = 0;
     id_ = ++lastId;
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    px_.clear();
     runs_.clear();
     rowStart_.assign(static_cast<std::size_t>(height_) + 1, 0);
     opaque_ = width_ > 0 && height_ > 0;
-    bool partial = false;
-    long solidPixels = 0;
-    ClipRect box{width_, height_, 0, 0};
-    for (int y = 0; y < height_; ++y) {
+    rowsAdded_ = 0;
+    partial_ = false;
+    solidPixels_ = 0;
+    box_ = {width_, height_, 0, 0};
+}
+
+void Picture::addRows(const std::uint32_t* px, int rows) {
+    rows = std::min(rows, height_ - rowsAdded_);
+    if (rows <= 0) return;
+    // The runs of the band are found first and their pixels copied once their number is known.
+    const std::size_t firstRun = runs_.size();
+    auto storedCount = static_cast<std::uint32_t>(px_.size());
+    auto stored = [&](int from, int to, bool solid) {
+        if (to <= from) return;
+        runs_.push_back({from, to - from, solid, false, storedCount});
+        storedCount += static_cast<std::uint32_t>(to - from);
+    };
+    for (int r = 0; r < rows; ++r) {
+        const int y = rowsAdded_ + r;
         rowStart_[y] = static_cast<int>(runs_.size());
-        const std::uint32_t* row = &px_[static_cast<std::size_t>(y) * width_];
+        const std::uint32_t* row = px + static_cast<std::size_t>(r) * width_;
         int x = 0;
         while (x < width_) {
             const std::uint32_t a = row[x] >> 24;
@@ -68,16 +110,45 @@ void Picture::index() {
                 ++x;
             }
             if (!solid) opaque_ = false;
-            partial = partial || !solid;
-            if (solid) solidPixels += x - start;
-            box = {std::min(box.x0, start), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y + 1)};
-            runs_.push_back({start, x - start, solid});
+            partial_ = partial_ || !solid;
+            if (solid) solidPixels_ += x - start;
+            box_ = {std::min(box_.x0, start), std::min(box_.y0, y), std::max(box_.x1, x), std::max(box_.y1, y + 1)};
+            // Within the run, long stretches of one colour are kept as that colour.
+            int pending = start;
+            for (int i = start; i < x;) {
+                int j = i + 1;
+                while (j < x && row[j] == row[i]) ++j;
+                if (j - i >= kMinPlainRun) {
+                    stored(pending, i, solid);
+                    runs_.push_back({i, j - i, solid, true, row[i]});
+                    pending = j;
+                }
+                i = j;
+            }
+            stored(pending, x, solid);
         }
     }
-    rowStart_[height_] = static_cast<int>(runs_.size());
+    rowStart_[rowsAdded_ + rows] = static_cast<int>(runs_.size());
+    px_.resize(storedCount);
+    int y = rowsAdded_;
+    for (std::size_t k = firstRun; k < runs_.size(); ++k) {
+        while (static_cast<std::size_t>(rowStart_[y + 1]) <= k) ++y;
+        const Run& run = runs_[k];
+        if (!run.plain)
+            std::copy_n(px + static_cast<std::size_t>(y - rowsAdded_) * width_ + run.x, run.length,
+                        px_.data() + run.value);
+    }
+    rowsAdded_ += rows;
+}
+
+void Picture::finish() {
+    for (int y = rowsAdded_; y < height_; ++y) rowStart_[y + 1] = static_cast<int>(runs_.size());
+    if (rowsAdded_ < height_) opaque_ = false;
+    runs_.shrink_to_fit();
+    px_.shrink_to_fit();
     const bool rectangle =
-        !partial && !box.empty() && solidPixels == static_cast<long>(box.x1 - box.x0) * (box.y1 - box.y0);
-    solid_ = rectangle ? box : ClipRect{};
+        !partial_ && !box_.empty() && solidPixels_ == static_cast<long>(box_.x1 - box_.x0) * (box_.y1 - box_.y0);
+    solid_ = rectangle ? box_ : ClipRect{};
 }
 
 ClipRect ClipRect::intersected(const ClipRect& o) const {
@@ -91,19 +162,31 @@ void composite(const PixelTarget& target, const Picture& picture, int x, int y, 
     const auto a = static_cast<std::uint32_t>(std::min(alpha, 255));
     for (int r = r0; r < r1; ++r) {
         std::uint32_t* dst = target.pixels + static_cast<std::ptrdiff_t>(y + r) * target.pitch;
-        const std::uint32_t* src = picture.pixels() + static_cast<std::ptrdiff_t>(r) * picture.width();
-        for (const Picture::Run& run : picture.row(r)) {
+        const auto runs = picture.row(r);
+        // A row of many runs (a gradient's stretches) is entered at the first run the clip reaches.
+        auto first = std::partition_point(runs.begin(), runs.end(),
+                                          [&](const Picture::Run& run) { return x + run.x + run.length <= c.x0; });
+        for (auto it = first; it != runs.end() && x + it->x < c.x1; ++it) {
+            const Picture::Run& run = *it;
             const int from = std::max(x + run.x, c.x0);
             const int to = std::min(x + run.x + run.length, c.x1);
             if (to <= from) continue;
-            const std::uint32_t* s = src + (from - x);
+            const int n = to - from;
+            if (run.plain) {
+                if (a == 255 && run.opaque)
+                    fillPixels(dst + from, run.value, n);
+                else
+                    blendPlain(dst + from, a == 255 ? run.value : scale(run.value, a), n);
+                continue;
+            }
+            const std::uint32_t* s = picture.pixels(run) + (from - x - run.x);
             if (a == 255) {
                 if (run.opaque)
-                    std::memcpy(dst + from, s, static_cast<std::size_t>(to - from) * 4);
+                    std::memcpy(dst + from, s, static_cast<std::size_t>(n) * 4);
                 else
-                    blendRun(dst + from, s, to - from);
+                    blendRun(dst + from, s, n);
             } else {
-                blendRunFaded(dst + from, s, to - from, a);
+                blendRunFaded(dst + from, s, n, a);
             }
         }
     }

@@ -2,6 +2,10 @@
 // The compositor: pictures kept as premultiplied pixels with, per row, the runs that are opaque and the runs that
 // need blending (clear pixels are skipped), copied or blended onto a 32-bit target inside a clip rectangle. An
 // opaque run is a plain copy, so a mostly solid picture costs little more than a memcpy.
+//
+// A picture keeps only the pixels of its runs, and a long stretch of one colour (a card's white ground, a panel's
+// tint) as that colour alone: most of a drawing's box is clear or plain, and it is the memory of every cached
+// picture that this saves, while a plain stretch is filled faster than it would be copied.
 
 #include <cstdint>
 #include <span>
@@ -21,6 +25,8 @@ public:
         int x = 0;
         int length = 0;
         bool opaque = false;
+        bool plain = false;       // every pixel of the run is `value`
+        std::uint32_t value = 0;  // plain: the colour; else where the run's pixels start in the picture's store
     };
 
     Picture() = default;
@@ -28,11 +34,19 @@ public:
     void assign(std::vector<std::uint32_t> premultiplied, int width, int height);
     // Takes straight-alpha 0xAARRGGBB pixels (a bitmap's).
     void assignStraight(const std::uint32_t* argb, int width, int height);
+    // Builds the picture a band of rows at a time, so that its full box of pixels never has to exist: `begin`,
+    // then every row top to bottom through `addRows` (premultiplied, `width` pixels each), then `finish`.
+    void begin(int width, int height);
+    void addRows(const std::uint32_t* premultiplied, int rows);
+    void finish();
 
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return width_ <= 0 || height_ <= 0; }
-    const std::uint32_t* pixels() const { return px_.data(); }
+    // The premultiplied pixel at (x, y); clear outside the runs.
+    std::uint32_t pixel(int x, int y) const;
+    // The stored pixels of a run that is not plain.
+    const std::uint32_t* pixels(const Run& run) const { return px_.data() + run.value; }
     std::span<const Run> row(int y) const { return {runs_.data() + rowStart_[y], runs_.data() + rowStart_[y + 1]}; }
     // Whether every pixel is opaque.
     bool opaque() const { return opaque_; }
@@ -45,8 +59,6 @@ public:
     std::uint64_t id() const { return id_; }
 
 private:
-    void index();
-
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint32_t> px_;
@@ -55,6 +67,11 @@ private:
     bool opaque_ = false;
     ClipRect solid_;
     std::uint64_t id_ = 0;
+    // While the picture is built.
+    int rowsAdded_ = 0;
+    bool partial_ = false;
+    long solidPixels_ = 0;
+    ClipRect box_;
 };
 
 // A target of premultiplied 0xAARRGGBB pixels (an opaque screen is the same in either form).

@@ -141,11 +141,11 @@ inline float overlap(int i, double lo, double hi) {
 
 // Paints an axis-aligned box, less an optional box inside it, with exact coverage and no accumulation: rectangles
 // and their borders are most of what the art draws.
-void fillBox(Canvas& canvas, const Box& outer, const Box* inner, const Paint& paint) {
+void fillBox(Canvas& canvas, const Box& outer, const Box* inner, const Paint& paint, int rows) {
     const int x0 = std::max(0, static_cast<int>(std::floor(outer.x0)));
     const int x1 = std::min(canvas.width(), static_cast<int>(std::ceil(outer.x1)));
     const int y0 = std::max(0, static_cast<int>(std::floor(outer.y0)));
-    const int y1 = std::min(canvas.height(), static_cast<int>(std::ceil(outer.y1)));
+    const int y1 = std::min(rows, static_cast<int>(std::ceil(outer.y1)));
     if (x1 <= x0 || y1 <= y0) return;
     const int n = x1 - x0;
     std::vector<float> across(n), hole(n, 0.0f), row(n);
@@ -158,6 +158,40 @@ void fillBox(Canvas& canvas, const Box& outer, const Box* inner, const Paint& pa
         for (int i = 0; i < n; ++i) row[i] = std::max(0.0f, across[i] * down - hole[i] * holeDown);
         canvas.blendRow(y, x0, n, row.data(), paint);
     }
+}
+
+// Rows rasterized at a time: small enough that the band's canvas and accumulator stay in the cache at any width.
+constexpr int kBandRows = 64;
+
+// One fill of the drawing in canvas pixels: an axis-aligned box (less a hole) or contours, and its paint.
+struct Layer {
+    bool isBox = false;
+    Box outer{0, 0, 0, 0}, inner{0, 0, 0, 0};
+    bool hollow = false;
+    std::vector<Contour> contours;
+    double top = 0, bottom = 0;  // the rows it reaches
+    Paint paint;
+};
+
+void reach(Layer& layer, double y0, double y1) {
+    layer.top = std::min(layer.top, y0);
+    layer.bottom = std::max(layer.bottom, y1);
+}
+
+Layer boxLayer(const Box& outer, const Box* inner, Paint paint) {
+    Layer l;
+    l.isBox = true;
+    l.outer = outer;
+    if (inner) l.inner = *inner;
+    l.hollow = inner != nullptr;
+    l.top = outer.y0;
+    l.bottom = outer.y1;
+    l.paint = std::move(paint);
+    return l;
+}
+
+Box shifted(const Box& b, double dy) {
+    return {b.x0, b.y0 - dy, b.x1, b.y1 - dy};
 }
 
 }  // namespace
@@ -186,12 +220,23 @@ RasterImage rasterize(const Graphics& graphics, const Matrix& linear) {
     const Matrix pixelToLocal = localToPixel.inverted();
     const double ppu = std::max(sx, sy);
 
-    Canvas canvas(img.width, img.height);
-    Coverage coverage(img.width, img.height);
-    auto add = [&](const Contour& c) {
+    // The drawing's fills in canvas pixels, worked out once for all bands.
+    std::vector<Layer> layers;
+    auto contourLayer = [&](Paint paint) -> Layer& {
+        Layer& layer = layers.emplace_back();
+        layer.top = 1e300;
+        layer.bottom = -1e300;
+        layer.paint = std::move(paint);
+        return layer;
+    };
+    auto add = [&](Layer& layer, const Contour& c) {
         if (c.size() < 3) return;
-        for (std::size_t i = 0; i < c.size(); ++i)
-            coverage.line(localToPixel.apply(c[i]), localToPixel.apply(c[(i + 1) % c.size()]));
+        Contour& placed = layer.contours.emplace_back();
+        placed.reserve(c.size());
+        for (const Point& p : c) {
+            placed.push_back(localToPixel.apply(p));
+            reach(layer, placed.back().y, placed.back().y);
+        }
     };
 
     const bool axisAligned = std::abs(l.b) < 1e-12 && std::abs(l.c) < 1e-12;
@@ -200,10 +245,9 @@ RasterImage rasterize(const Graphics& graphics, const Matrix& linear) {
         if (axisAligned && cmd.kind == DrawCommand::Kind::Rect) {
             const Rect& r = cmd.rect;
             if (cmd.fill.kind != Fill::Kind::None) {
-                const Paint paint = cmd.fill.kind == Fill::Kind::Solid
-                                        ? Paint::solidColor(cmd.fill.color, cmd.fill.alpha)
-                                        : Paint::gradient(cmd.fill.gradient, pixelToLocal, r);
-                fillBox(canvas, boxThrough(localToPixel, r.x, r.y, r.width, r.height), nullptr, paint);
+                Paint paint = cmd.fill.kind == Fill::Kind::Solid ? Paint::solidColor(cmd.fill.color, cmd.fill.alpha)
+                                                                 : Paint::gradient(cmd.fill.gradient, pixelToLocal, r);
+                layers.push_back(boxLayer(boxThrough(localToPixel, r.x, r.y, r.width, r.height), nullptr, paint));
             }
             if (cmd.stroke.thickness > 0 && cmd.stroke.alpha > 0) {
                 const double h = cmd.stroke.thickness / 2;
@@ -211,31 +255,59 @@ RasterImage rasterize(const Graphics& graphics, const Matrix& linear) {
                 const bool hollow = r.width > 2 * h && r.height > 2 * h;
                 const Box inner = hollow ? boxThrough(localToPixel, r.x + h, r.y + h, r.width - 2 * h, r.height - 2 * h)
                                          : Box{0, 0, 0, 0};
-                fillBox(canvas, outer, hollow ? &inner : nullptr,
-                        Paint::solidColor(cmd.stroke.color, cmd.stroke.alpha));
+                layers.push_back(
+                    boxLayer(outer, hollow ? &inner : nullptr, Paint::solidColor(cmd.stroke.color, cmd.stroke.alpha)));
             }
             continue;
         }
         if (cmd.fill.kind != Fill::Kind::None && (cmd.kind != DrawCommand::Kind::Path || cmd.points.size() >= 3)) {
-            add(outline(cmd, 0, ppu));
-            const Paint paint = cmd.fill.kind == Fill::Kind::Solid
-                                    ? Paint::solidColor(cmd.fill.color, cmd.fill.alpha)
-                                    : Paint::gradient(cmd.fill.gradient, pixelToLocal, boxOf(cmd));
-            coverage.fill(canvas, paint);
+            Layer& layer = contourLayer(cmd.fill.kind == Fill::Kind::Solid
+                                            ? Paint::solidColor(cmd.fill.color, cmd.fill.alpha)
+                                            : Paint::gradient(cmd.fill.gradient, pixelToLocal, boxOf(cmd)));
+            add(layer, outline(cmd, 0, ppu));
         }
         if (cmd.stroke.thickness > 0 && cmd.stroke.alpha > 0) {
             const double half = cmd.stroke.thickness / 2;
+            Layer& layer = contourLayer(Paint::solidColor(cmd.stroke.color, cmd.stroke.alpha));
             if (cmd.kind == DrawCommand::Kind::Path) {
-                for (const Contour& c : polylineStroke(cmd.points, closedShape, half, ppu)) add(c);
+                for (const Contour& c : polylineStroke(cmd.points, closedShape, half, ppu)) add(layer, c);
             } else {
-                add(oriented(outline(cmd, half, ppu), true));
+                add(layer, oriented(outline(cmd, half, ppu), true));
                 Contour inner = outline(cmd, -half, ppu);
-                if (inner.size() >= 3 && std::abs(signedArea(inner)) > 0) add(oriented(std::move(inner), false));
+                if (inner.size() >= 3 && std::abs(signedArea(inner)) > 0) add(layer, oriented(std::move(inner), false));
             }
-            coverage.fill(canvas, Paint::solidColor(cmd.stroke.color, cmd.stroke.alpha));
         }
     }
-    img.premultiplied = canvas.takePixels();
+
+    img.picture.begin(img.width, img.height);
+    const int bandRows = std::min(kBandRows, img.height);
+    Canvas canvas(img.width, bandRows);
+    for (int top = 0; top < img.height; top += bandRows) {
+        const int rows = std::min(bandRows, img.height - top);
+        if (top > 0) std::fill(canvas.row(0), canvas.row(0) + static_cast<std::size_t>(img.width) * bandRows, 0u);
+        Coverage coverage(img.width, rows);
+        const double dy = top;
+        for (const Layer& layer : layers) {
+            if (layer.bottom < top || layer.top > top + rows) continue;
+            // The band's rows are the canvas's from `top`: a gradient is looked up where the row really is.
+            Paint paint = layer.paint;
+            paint.toGradient = layer.paint.toGradient * Matrix::translation(0, dy);
+            if (layer.isBox) {
+                const Box inner = shifted(layer.inner, dy);
+                fillBox(canvas, shifted(layer.outer, dy), layer.hollow ? &inner : nullptr, paint, rows);
+                continue;
+            }
+            for (const Contour& c : layer.contours)
+                for (std::size_t i = 0; i < c.size(); ++i) {
+                    const Point& a = c[i];
+                    const Point& e = c[(i + 1) % c.size()];
+                    coverage.line({a.x, a.y - dy}, {e.x, e.y - dy});
+                }
+            coverage.fill(canvas, paint);
+        }
+        img.picture.addRows(canvas.row(0), rows);
+    }
+    img.picture.finish();
     return img;
 }
 

@@ -1,20 +1,23 @@
 #pragma once
 // Turns a Graphics drawing into pixels through the linear part of its on-screen transform (scale, rotation, skew),
-// with anti-aliased edges, so that the picture can be copied to the screen pixel for pixel.
+// with anti-aliased edges, so that the picture can be copied to the screen pixel for pixel. The drawing is
+// rasterized a band of rows at a time into the picture, so that a full-screen drawing needs buffers of a band
+// only, never of its whole box.
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/display/Geometry.h"
 #include "platform/display/Graphics.h"
+#include "platform/sdl/Compositor.h"
 
 namespace platform {
 
-// Premultiplied pixels placed on screen relative to their object's origin.
+// A picture placed on screen relative to its object's origin.
 struct RasterImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> premultiplied;  // 0xAARRGGBB, row by row
+    Picture picture;
     // Where the top-left pixel sits, in whole pixels from the object's origin on screen.
     int originX = 0;
     int originY = 0;

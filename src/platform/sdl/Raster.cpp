@@ -217,6 +217,9 @@ Canvas canvasFromArgb(const std::uint32_t* argb, int width, int height) {
 
 namespace {
 
+// The largest accumulator kept between shapes: enough for any card, button or panel at full-screen scale.
+constexpr std::size_t kKeptAccumulatorBytes = std::size_t(2) << 20;
+
 // The accumulator shared by the coverages of a thread; all zero whenever no coverage holds it.
 std::vector<float>& sharedAccumulator() {
     thread_local std::vector<float> acc;
@@ -247,20 +250,29 @@ Coverage::Coverage(int width, int height)
 Coverage::~Coverage() {
     // Leave the shared buffer clear for the next shape.
     resolve([](int, int, int, const float*) {});
+    // A buffer grown for a full-screen drawing would be kept for ever for the few of them a screen has, each
+    // rasterized once; a later one pays for a fresh buffer instead.
+    auto& acc = sharedAccumulator();
+    if (acc.size() * sizeof(float) > kKeptAccumulatorBytes) std::vector<float>().swap(acc);
 }
 
 void Coverage::line(Point p0, Point p1) {
-    // Clamped to the canvas: to the left of it an edge still counts fully for the winding of the row.
-    p0.x = std::clamp(p0.x, 0.0, static_cast<double>(width_));
-    p1.x = std::clamp(p1.x, 0.0, static_cast<double>(width_));
-    p0.y = std::clamp(p0.y, 0.0, static_cast<double>(height_));
-    p1.y = std::clamp(p1.y, 0.0, static_cast<double>(height_));
-    if (std::abs(p0.y - p1.y) < 1e-9) return;
     double dir = 1;
     if (p0.y > p1.y) {
         std::swap(p0, p1);
         dir = -1;
     }
+    // Above and below the canvas an edge counts for no row of it: it is cut where it leaves, so that a drawing can
+    // be rasterized a band of rows at a time.
+    const double h = height_;
+    if (p1.y <= 0 || p0.y >= h || p1.y - p0.y < 1e-9) return;
+    const double slope = (p1.x - p0.x) / (p1.y - p0.y);
+    if (p0.y < 0) p0 = {p0.x - slope * p0.y, 0.0};
+    if (p1.y > h) p1 = {p1.x - slope * (p1.y - h), h};
+    // Clamped to the canvas: to the left of it an edge still counts fully for the winding of the row.
+    p0.x = std::clamp(p0.x, 0.0, static_cast<double>(width_));
+    p1.x = std::clamp(p1.x, 0.0, static_cast<double>(width_));
+    if (std::abs(p0.y - p1.y) < 1e-9) return;
     minX_ = std::min({minX_, p0.x, p1.x});
     maxX_ = std::max({maxX_, p0.x, p1.x});
     const int yStart = static_cast<int>(p0.y);
@@ -358,6 +370,57 @@ void blurAlpha(std::vector<float>& alpha, int width, int height, double blurX, d
 
 // [SECTION] Resampling
 
+namespace {
+
+// Where a destination pixel's centre falls in the source along one axis, for a map that neither turns nor skews:
+// the source pixel before it and the weight of the one after it, or the nearest pixel. Worked out once per column
+// and once per row, with the same arithmetic as the general case, so that the pixels come out the same.
+struct Sample {
+    int index = 0;
+    std::uint32_t weight = 0;
+};
+
+Sample sampleAt(double q, bool smooth) {
+    if (!smooth) return {static_cast<int>(std::floor(q)), 0};
+    const double f = q - 0.5;
+    const int i = static_cast<int>(std::floor(f));
+    return {i, static_cast<std::uint32_t>((f - i) * 255.0 + 0.5)};
+}
+
+// Pictures shown upright at another size (a poster fitted into its box) are most of what is resampled.
+void resampleUpright(const Canvas& src, const Matrix& back, bool smooth, int x0, int y0, Canvas& out) {
+    const int sw = src.width(), sh = src.height();
+    std::vector<Sample> columns(out.width());
+    for (int x = 0; x < out.width(); ++x) {
+        // The terms of the general map that are zero here stay in, so that the sums round the same way.
+        columns[x] = sampleAt(back.a * (x0 + x + 0.5) + back.c * (y0 + 0.5) + back.tx, smooth);
+    }
+    auto texel = [&](const std::uint32_t* row, int x) -> std::uint32_t {
+        return !row || x < 0 || x >= sw ? 0u : row[x];
+    };
+    auto rowOf = [&](int y) -> const std::uint32_t* { return y < 0 || y >= sh ? nullptr : src.row(y); };
+    for (int y = 0; y < out.height(); ++y) {
+        std::uint32_t* d = out.row(y);
+        const Sample r = sampleAt(back.b * (x0 + 0.5) + back.d * (y0 + y + 0.5) + back.ty, smooth);
+        const std::uint32_t* upper = rowOf(r.index);
+        if (!smooth) {
+            for (int x = 0; x < out.width(); ++x) d[x] = texel(upper, columns[x].index);
+            continue;
+        }
+        const std::uint32_t* lower = rowOf(r.index + 1);
+        for (int x = 0; x < out.width(); ++x) {
+            const Sample c = columns[x];
+            const std::uint32_t top =
+                pixel::scale(texel(upper, c.index), 255 - c.weight) + pixel::scale(texel(upper, c.index + 1), c.weight);
+            const std::uint32_t bottom =
+                pixel::scale(texel(lower, c.index), 255 - c.weight) + pixel::scale(texel(lower, c.index + 1), c.weight);
+            d[x] = pixel::tidy(pixel::scale(top, 255 - r.weight) + pixel::scale(bottom, r.weight));
+        }
+    }
+}
+
+}  // namespace
+
 PlacedCanvas resample(const Canvas& src, const Matrix& toDst, bool smooth, int maxSide) {
     PlacedCanvas out;
     if (src.width() <= 0 || src.height() <= 0) return out;
@@ -376,6 +439,10 @@ PlacedCanvas resample(const Canvas& src, const Matrix& toDst, bool smooth, int m
     auto texel = [&](int x, int y) -> std::uint32_t {
         return x < 0 || y < 0 || x >= sw || y >= sh ? 0u : src.row(y)[x];
     };
+    if (back.b == 0 && back.c == 0) {
+        resampleUpright(src, back, smooth, x0, y0, out.canvas);
+        return out;
+    }
     for (int y = 0; y < out.canvas.height(); ++y) {
         std::uint32_t* d = out.canvas.row(y);
         for (int x = 0; x < out.canvas.width(); ++x) {

@@ -296,7 +296,7 @@ void Renderer::drawGraphics(const DisplayObject& obj, const Graphics& g, const M
     if (!fresh(e, g.revision(), m)) {
         RasterImage img = rasterize(g, m);
         if (img.empty()) return;
-        e.picture.assign(std::move(img.premultiplied), img.width, img.height);
+        e.picture = std::move(img.picture);
         e.originX = img.originX;
         e.originY = img.originY;
         store(e, g.revision(), m, false);

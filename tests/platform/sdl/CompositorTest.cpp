@@ -2,6 +2,8 @@
 
 #include "platform/sdl/Compositor.h"
 
+#include "platform/sdl/PixelMath.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -74,11 +76,77 @@ TEST(Compositor, ClipAndTargetEdgesCutThePicture) {
     EXPECT_EQ(t.at(5, 2), 0xFF000000u);
 }
 
+// Rows that mix every kind of run: clear, opaque and translucent stretches of one colour long enough to be kept as
+// that colour, short ones, and varied pixels between them.
+std::vector<std::uint32_t> mixedRows(int w, int h) {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t& p = px[static_cast<std::size_t>(y) * w + x];
+            const int band = (x + 7 * y) / 19;  // stretches of 19 pixels, offset row by row
+            if (band % 5 == 0) continue;        // clear
+            if (band % 5 == 1) p = 0xFF204060;  // opaque, one colour
+            if (band % 5 == 2) p = 0x80401010;  // translucent, one colour
+            if (band % 5 == 3) p = 0xFF000000u | static_cast<std::uint32_t>(x * 3 + y);  // opaque, varied
+            if (band % 5 == 4) p = 0x40000000u | static_cast<std::uint32_t>(x % 0x40);   // translucent, varied
+        }
+    }
+    return px;
+}
+
+TEST(Compositor, EveryPixelLandsAsStoredWhateverItsRunAlphaAndClip) {
+    constexpr int w = 97, h = 9;
+    const std::vector<std::uint32_t> src = mixedRows(w, h);
+    Picture p;
+    p.assign(src, w, h);
+    struct Case {
+        int x, y, alpha;
+        ClipRect clip;
+    };
+    const Case cases[] = {
+        {0, 0, 255, {0, 0, 128, 12}}, {-13, 2, 255, {0, 0, 128, 12}}, {20, -3, 255, {31, 1, 75, 7}},
+        {5, 1, 128, {0, 0, 128, 12}}, {-40, 0, 77, {3, 2, 44, 12}},   {40, 4, 255, {0, 0, 128, 12}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> target(128 * 12), expected(128 * 12);
+        for (std::size_t i = 0; i < target.size(); ++i) target[i] = expected[i] = 0xFF000000u | (i * 2654435761u >> 8);
+        composite({target.data(), 128, 12, 128}, p, c.x, c.y, c.alpha, c.clip);
+        for (int ty = std::max(0, c.clip.y0); ty < std::min(12, c.clip.y1); ++ty) {
+            for (int tx = std::max(0, c.clip.x0); tx < std::min(128, c.clip.x1); ++tx) {
+                const int sx = tx - c.x, sy = ty - c.y;
+                if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+                std::uint32_t s = src[static_cast<std::size_t>(sy) * w + sx];
+                if (c.alpha < 255) s = pixel::scale(s, static_cast<std::uint32_t>(c.alpha));
+                std::uint32_t& d = expected[static_cast<std::size_t>(ty) * 128 + tx];
+                if (s >> 24) d = pixel::over(s, d);
+            }
+        }
+        EXPECT_EQ(target, expected) << "at (" << c.x << ", " << c.y << "), alpha " << c.alpha;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(p.pixel(x, y), src[static_cast<std::size_t>(y) * w + x]) << x << ", " << y;
+}
+
+TEST(Compositor, LongStretchesOfOneColourAreKeptAsThatColour) {
+    // A card's row: a grey edge pixel, a white ground, another edge pixel.
+    std::vector<std::uint32_t> px(300 * 40, 0xFFFFFFFF);
+    for (int y = 0; y < 40; ++y) px[y * 300] = px[y * 300 + 299] = 0x80606060;
+    Picture p;
+    p.assign(px, 300, 40);
+    const auto runs = p.row(7);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_TRUE(runs[1].plain);
+    EXPECT_EQ(runs[1].value, 0xFFFFFFFFu);
+    EXPECT_EQ(runs[1].length, 298);
+    EXPECT_LT(p.bytes(), px.size() * 4 / 10) << "the white ground is not stored pixel by pixel";
+}
+
 TEST(Compositor, StraightPixelsArePremultipliedOnTheWayIn) {
     Picture p;
     const std::uint32_t straight[] = {0x80FF0000};
     p.assignStraight(straight, 1, 1);
-    EXPECT_EQ(p.pixels()[0], 0x80800000u);
+    EXPECT_EQ(p.pixel(0, 0), 0x80800000u);
 }
 
 }  // namespace
