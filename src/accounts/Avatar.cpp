@@ -112,7 +112,7 @@ shell::orvanta_web9& Avatar::app() {
 }
 
 bool Avatar::onDisplay() const {
-    return shell::orvanta_web9::_orvanta && app().screensInterface.get() == this;
+    return shownByApp(*this);
 }
 
 platform::DisplayObject* Avatar::part(std::string_view name) const {

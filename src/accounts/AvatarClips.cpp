@@ -4,6 +4,7 @@
 
 #include "platform/library/Library.h"
 #include "shell/PictureHolders.h"
+#include "shell/orvanta_web9.h"
 
 namespace accounts {
 
@@ -24,6 +25,10 @@ double layOutDesign(platform::MovieClip& view, double width, double height, std:
             child->setPosition(p.x, p.y);
         }
     return s;
+}
+
+bool shownByApp(const shell::Interface& screen) {
+    return shell::orvanta_web9::_orvanta && shell::orvanta_web9::_orvanta->screensInterface.get() == &screen;
 }
 
 void registerAvatarClips() {

@@ -1,12 +1,14 @@
 #pragma once
-// The clip classes of the picture screens' art (assets/library/avatar.json) that carry code: the chooser's two
-// picture holders, the editor's layers and gallery thumbnails, and the gallery tile that knows its picture number.
+// What the two picture screens share: the clip classes of their art (assets/library/avatar.json) that carry code
+// (the chooser's two picture holders, the editor's layers and gallery thumbnails, the gallery tile that knows its
+// picture number), their layout of a design in either orientation, and the test for a screen still on display.
 
 #include <span>
 #include <string_view>
 
 #include "platform/display/Geometry.h"
 #include "platform/display/MovieClip.h"
+#include "shell/Interface.h"
 #include "shell/PictureHolder.h"
 
 namespace accounts {
@@ -40,6 +42,9 @@ struct DesignPlace {
 // Scales `view` to fit the screen as a 1920 x 1080 design (landscape, width > height) or a 1080 x 1920 one, centres
 // it, and puts each child of `places` at its place for the orientation. Answers the scale.
 double layOutDesign(platform::MovieClip& view, double width, double height, std::span<const DesignPlace> places);
+
+// Whether the app object lives and shows `screen`: late answers for a screen that has gone are dropped.
+bool shownByApp(const shell::Interface& screen);
 
 // Registers the classes above with the library; once per run, whoever calls first.
 void registerAvatarClips();

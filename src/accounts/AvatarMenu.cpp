@@ -68,7 +68,7 @@ shell::orvanta_web9& AvatarMenu::app() {
 }
 
 bool AvatarMenu::onDisplay() const {
-    return shell::orvanta_web9::_orvanta && app().screensInterface.get() == this;
+    return shownByApp(*this);
 }
 
 platform::MovieClip* AvatarMenu::child(std::string_view path) const {

@@ -23,6 +23,7 @@
 #include "platform/display/MovieClip.h"
 #include "shell/DialogIds.h"
 #include "shell/PictureHolder.h"
+#include "shell/VScrollController.h"
 
 namespace {
 
@@ -158,6 +159,31 @@ TEST_F(AvatarEditor, ThirtySevenMouthsMakeThirteenRows) {
     EXPECT_DOUBLE_EQ(five->y(), 294);
     ASSERT_TRUE(editor.myScroll);
     EXPECT_TRUE(editor.myScroll->attached()) << "the scroller holds the new tiles";
+}
+
+TEST_F(AvatarEditor, ATurnMovesThePartButtonsAndPutsTheGalleryUnderItsCaption) {
+    Avatar& editor = open();
+    struct Expected {
+        double width, height, skinX, skinY, captionX, captionY, galleryY;
+    };
+    // The caption is 90 units high; the gallery starts 15 below it and ends 15 above the design's bottom.
+    for (const Expected& e :
+         {Expected{1080, 1920, 802, 117.05, 79.2, 880, 985}, Expected{1920, 1080, 85, 892.45, 877.35, 22.6, 127.6}}) {
+        t.h().stage().resize(int(e.width), int(e.height));
+        t.h().advance(0.1);
+        const double designHeight = e.width > e.height ? 1080 : 1920;
+        EXPECT_DOUBLE_EQ(editor.part("skin")->x(), e.skinX);
+        EXPECT_DOUBLE_EQ(editor.part("skin")->y(), e.skinY);
+        EXPECT_DOUBLE_EQ(editor.part("container_galleries")->x(), e.captionX);
+        EXPECT_DOUBLE_EQ(editor.part("container_galleries")->y(), e.captionY);
+        const platform::DisplayObject& area = *editor.part("galleryContainer");
+        EXPECT_DOUBLE_EQ(area.x(), e.captionX);
+        EXPECT_NEAR(area.y(), e.galleryY, 1e-9);
+        EXPECT_NEAR(area.height(), designHeight - (e.galleryY + 15), 1e-6);
+        EXPECT_NEAR(editor.part("rightContainer")->y(), e.galleryY, 1e-9);
+        ASSERT_TRUE(editor.myScroll && editor.myScroll->attached());
+        EXPECT_NEAR(editor.myScroll->containerViewport().height, area.height(), 1e-6) << "rebuilt for the new place";
+    }
 }
 
 // [SECTION] Before the document, and a broken one

@@ -105,6 +105,7 @@ TEST(AppSettingsTest, WhatItWritesItReadsBack) {
     AppSettings s;
     s.mailServer = "https://mail.example.org";
     s.socialPictureHost = "graph.example.org";
+    s.socialApplicationId = "orvanta-test-app";
     s.gameServer = {"10.0.0.2", 9934, "otherZone", "other.xml"};
     s.deviceManufacturer = "Test iOS device";
     s.documentsFolder = "/tmp/docs";
