@@ -544,7 +544,7 @@ struct Canvas {
                 if (tx < clip.x || tx >= clip.right() || tx < 0 || tx >= side) continue;
                 std::uint32_t& d = px[static_cast<std::size_t>(ty) * side + tx];
                 d = platform::pixel::tidy(
-                    platform::pixel::over(img.premultiplied[static_cast<std::size_t>(y) * img.width + x], d));
+                    platform::pixel::over(img.picture.pixel(x, y), d));
             }
         }
     }
