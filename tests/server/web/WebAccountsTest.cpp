@@ -12,6 +12,7 @@
 
 #include <regex>
 
+#include "server/web/Names.h"
 #include "tests/server/core/ZoneFixture.h"
 #include "tests/server/web/WebFixture.h"
 
@@ -309,6 +310,34 @@ TEST_F(WebAccounts, MalformedRequestsGetAClearStatus) {
               400u);
     expectRefused(post("/orvanta/webservice/login.php", {{"email", kMail}}));
     expectRefused(post("/orvanta/webservice/activate.php", {}));
+}
+
+}  // namespace
+}  // namespace webtest
+
+namespace webtest {
+namespace {
+
+// A social network's name becomes a valid display name, whatever it holds.
+TEST(WebAccountsNames, SocialNamesAreCleanedToAValidName) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Sami Haddad", "Sami Haddad"},
+        {"Ali", "Player Ali"},
+        {"", "Player"},
+        {"Empty", "Player Empty"},
+        {"null", "Player null"},
+        {"Tom & Jerry Show", "Tom  Jerry Show"},
+        {"A very long social name indeed", "A very long soc"},
+        {"سامي\x01 حداد", "سامي حداد"},
+        {"\xE2\x80\xAEreversed name", "reversed name"},
+        {"  padded   ", "padded"},
+        {"bad \xFF\xFE bytes", "bad  bytes"},
+    };
+    for (const auto& [given, expected] : cases) {
+        const std::string cleaned = web::cleanName(given);
+        EXPECT_EQ(cleaned, expected) << given;
+        EXPECT_TRUE(web::validName(cleaned)) << given;
+    }
 }
 
 }  // namespace
