@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -203,6 +206,21 @@ TEST(GsvEnvelopeTest, SearchesBeyondEightLevelsOrThirtyTwoTermsAreRefused) {
     auto over = frame(MatchExpression::all(terms));
     ASSERT_TRUE(over);
     EXPECT_FALSE(decodeRequest(*over.value));
+}
+
+// The fuzzer starts from one seed per request kind; a seed the protocol no longer reads would start it nowhere.
+TEST(GsvEnvelopeTest, TheServerFuzzersSeedsAreGoodRequests) {
+    const auto folder = std::filesystem::path(ORVANTA_ASSETS_DIR).parent_path() / "fuzz" / "corpus" / "server-message";
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        auto frame = decodeRequest(text.str());
+        EXPECT_TRUE(frame) << entry.path().filename() << ": " << frame.error;
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 15);
 }
 
 TEST(GsvEnvelopeTest, AClientCannotSendWhatTheServerWouldRefuse) {

@@ -45,24 +45,26 @@ public:
     void send(const gsv::Request& request, std::optional<gsv::MessageId> id = {}) {
         send(*gsv::encodeRequest(request, id).value);
     }
-    // The next event, or empty when none came in time or the connection ended.
+    // The next event, or empty when none came in time (the read stays pending for the next call: cancelling it
+    // would end the WebSocket) or the connection ended.
     std::optional<gsv::Event> read(std::chrono::milliseconds within = 2000ms) {
-        beast::flat_buffer buffer;
-        std::optional<beast::error_code> result;
-        ws_.async_read(buffer, [&](beast::error_code ec, std::size_t) { result = ec; });
-        io_.restart();
-        io_.run_for(within);
-        if (!result) {
-            beast::get_lowest_layer(ws_).cancel();
-            io_.restart();
-            io_.run_for(500ms);
-            return std::nullopt;
+        if (!pending_) {
+            pending_ = true;
+            result_.reset();
+            ws_.async_read(buffer_, [this](beast::error_code ec, std::size_t) { result_ = ec; });
         }
-        if (*result) {
+        io_.restart();
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        while (!result_ && io_.run_one_until(deadline)) {
+        }
+        if (!result_) return std::nullopt;
+        pending_ = false;
+        if (*result_) {
             ended = true;
             return std::nullopt;
         }
-        auto frame = gsv::decodeEvent(beast::buffers_to_string(buffer.data()));
+        auto frame = gsv::decodeEvent(beast::buffers_to_string(buffer_.data()));
+        buffer_.consume(buffer_.size());
         if (!frame) return std::nullopt;
         return frame.value->event;
     }
@@ -81,6 +83,9 @@ public:
 private:
     asio::io_context io_;
     websocket::stream<beast::tcp_stream> ws_;
+    beast::flat_buffer buffer_;
+    std::optional<beast::error_code> result_;
+    bool pending_ = false;
 };
 
 class WebSocketListenerTest : public ::testing::Test {
@@ -165,6 +170,25 @@ TEST_F(WebSocketListenerTest, LogsInJoinsAndChatsOverARealSocket) {
     ann.send(gsv::PublicMessageRequest{"again", {}, lobby});
     EXPECT_EQ(bob.readUntil<gsv::PublicMessage>()->message, "again");
     EXPECT_EQ(onServer([&] { return zone().sessionCount(); }), 2u);
+}
+
+TEST_F(WebSocketListenerTest, AnsweredProbesKeepAQuietClientAndUnansweredOnesLoseIt) {
+    settings.pingEvery = 0.1;
+    settings.silentLimit = 0.4;
+    const int port = start();
+    Client reading(port), deaf(port);
+    login(reading, "dev1");
+    login(deaf, "dev2");
+    // A client answers probes while it reads; the deaf one never reads again, so its answers never go out.
+    // What is left of the login comes first; then a quiet spell of many probes.
+    for (int i = 0; i < 10 && reading.read(300ms); ++i) {
+    }
+    EXPECT_FALSE(reading.read(1500ms)) << "nothing but probes should come";
+    EXPECT_FALSE(reading.ended);
+    EXPECT_EQ(onServer([&] { return zone().sessionCount(); }), 1u);
+    const int lobby = onServer([&] { return zone().lobbyRoomId(); });
+    reading.send(gsv::PublicMessageRequest{"awake", {}, lobby});
+    EXPECT_EQ(reading.readUntil<gsv::PublicMessage>()->message, "awake");
 }
 
 TEST_F(WebSocketListenerTest, AStalledHandshakeIsDroppedBeforeTheZoneHearsOfIt) {
