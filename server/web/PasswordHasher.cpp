@@ -2,6 +2,8 @@
 
 #include <argon2.h>
 #include <openssl/rand.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <boost/asio/post.hpp>
 
@@ -67,6 +69,9 @@ bool PasswordHasher::verify(std::string encoded, std::string password, std::func
 }
 
 void PasswordHasher::work() {
+    // Hashing yields to everything else on the core: a table's relay preempts it at once.
+    sched_param idle{};
+    ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &idle);
     for (;;) {
         std::function<std::function<void()>()> job;
         {

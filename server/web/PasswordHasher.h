@@ -1,7 +1,8 @@
 #pragma once
 // argon2id hashing off the io_context: a fixed set of worker threads takes the jobs of a bounded queue and posts each
-// result back to the io_context, so that a login never stalls a table. A full queue refuses the job at once (the
-// caller answers 503). Results for a hasher that is gone are dropped.
+// result back to the io_context, so that a login never stalls a table. The workers run only when nothing else wants
+// the core (SCHED_IDLE): a table's relay always goes first, and logins take what is left. A full queue refuses the job
+// at once (the caller answers 503). Results for a hasher that is gone are dropped.
 
 #include <condition_variable>
 #include <cstdint>

@@ -63,6 +63,7 @@ public:
     // publicBase, else the bound address.
     std::string base() const;
     unsigned short port() const { return port_; }
+    int connections() const { return http_.connections(); }
 
     mail::Outbox& outbox() { return outbox_; }
     PasswordHasher& hasher() { return hasher_; }

@@ -150,6 +150,30 @@ TEST_F(WebServicesTest, TheAccessTokenNeverAppearsInTheAddress) {
     EXPECT_EQ(onlyRequest().request.fullUrl().find("s3cr3t"), std::string::npos);
 }
 
+// The account's session goes, as a bearer header, only to the services that act for the account; the player
+// record brings it.
+TEST_F(WebServicesTest, TheSessionGoesOnlyToTheServicesThatActForTheAccount) {
+    http.route(HttpMethod::Post, "https://web.test/orvanta/webservice/get_player.php",
+               FakeHttpClient::Response::text(
+                   "<r><username>Sami</username><id>12</id><gold>0</gold><star>1</star><session>tok.en</session></r>"));
+    web.getPlayer({.fid = "1", .username = "n", .device_token = "", .device_type = "android", .accessToken = "a"},
+                  owner.token(), nullptr, nullptr);
+    loop.advance(0.1);
+    EXPECT_EQ(web.session(), "tok.en");
+
+    web.invite("12", "13", "7", owner.token(), nullptr, nullptr);
+    web.uploadShare("12_5_2_2026_1", kJpegBytes, owner.token(), nullptr, nullptr);
+    web.sendMail("care@maker.test", "s", "m", owner.token(), nullptr, nullptr);
+    web.getGameSetting(owner.token(), nullptr, nullptr);
+    const HttpPairs bearer{{"Authorization", "Bearer tok.en"}};
+    for (const auto& sent : http.requests()) {
+        const std::string url = sent.request.url;
+        const bool forAccount = url.ends_with("invite.php") || url.ends_with("upload.php");
+        EXPECT_EQ(sent.request.headers, forAccount ? bearer : HttpPairs{}) << url;
+    }
+    EXPECT_EQ(http.requests().size(), 5u);
+}
+
 // [SECTION] Game settings
 
 TEST_F(WebServicesTest, TheGameSettingsDocumentArrivesParsed) {

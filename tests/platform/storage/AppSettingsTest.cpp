@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/core/Trace.h"
 #include "platform/storage/DataFolder.h"
@@ -120,6 +123,40 @@ TEST(AppSettingsTest, TheFileIsFoundThroughTheEnvironment) {
     EnvGuard settings("ORVANTA_SETTINGS", nullptr);
     EnvGuard xdg("XDG_DATA_HOME", "/data/home");
     EXPECT_EQ(AppSettings::defaultPath(), "/data/home/orvanta/settings.json");
+}
+
+// A local server's ready file serves every service the user's settings do not name.
+TEST(AppSettingsTest, ALocalServerServesOnlyWhatTheSettingsDoNotName) {
+    testing_storage::TempFolder folder;
+    const auto ready = folder / "server.json";
+    std::ofstream(ready) << R"({"bind":"127.0.0.1","pid":7,"ports":{"http":41001,"ws":41002}})";
+    std::ofstream(folder / "settings.json") << R"({"mailServer": "https://mail.test", "platform": "ios"})";
+
+    std::vector<std::string> named;
+    AppSettings s = AppSettings::load(folder / "settings.json", &named);
+    ASSERT_TRUE(s.takeLocalServices(ready, named));
+    EXPECT_EQ(s.webServer, "http://127.0.0.1:41001");
+    EXPECT_EQ(s.mailServer, "https://mail.test");
+    EXPECT_EQ(s.pictureHosts, std::vector<std::string>{"127.0.0.1"});
+    EXPECT_EQ(s.gameServer.address, "127.0.0.1");
+    EXPECT_EQ(s.gameServer.port, 41002);
+    EXPECT_EQ(s.gameServer.configFile, (folder / "gsv-config.xml").string());
+    EXPECT_EQ(s.platform, "ios");
+}
+
+TEST(AppSettingsTest, AReadyFileThatIsNotOneChangesNothing) {
+    testing_storage::TempFolder folder;
+    for (const char* text : {"", "[]", R"({"bind":"127.0.0.1","ports":{"ws":41002}})",
+                             R"({"bind":"127.0.0.1","ports":{"http":0,"ws":41002}})",
+                             R"({"bind":"127.0.0.1","ports":{"http":"80","ws":41002}})",
+                             R"({"bind":"bad host/x","ports":{"http":80,"ws":41002}})"}) {
+        std::ofstream(folder / "server.json", std::ios::trunc) << text;
+        AppSettings s;
+        EXPECT_FALSE(s.takeLocalServices(folder / "server.json", {})) << text;
+        EXPECT_EQ(s, AppSettings{}) << text;
+    }
+    AppSettings s;
+    EXPECT_FALSE(s.takeLocalServices(folder / "missing.json", {}));
 }
 
 TEST(DataFolderTest, FollowsXdgAndIgnoresARelativeXdgDataHome) {

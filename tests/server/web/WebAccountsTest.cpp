@@ -12,6 +12,7 @@
 
 #include <regex>
 
+#include "server/web/Names.h"
 #include "tests/server/core/ZoneFixture.h"
 #include "tests/server/web/WebFixture.h"
 
@@ -309,6 +310,67 @@ TEST_F(WebAccounts, MalformedRequestsGetAClearStatus) {
               400u);
     expectRefused(post("/orvanta/webservice/login.php", {{"email", kMail}}));
     expectRefused(post("/orvanta/webservice/activate.php", {}));
+}
+
+}  // namespace
+}  // namespace webtest
+
+namespace webtest {
+namespace {
+
+// A social network's name becomes a valid display name, whatever it holds.
+TEST(WebAccountsNames, SocialNamesAreCleanedToAValidName) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Sami Haddad", "Sami Haddad"},
+        {"Ali", "Player Ali"},
+        {"", "Player"},
+        {"Empty", "Player Empty"},
+        {"null", "Player null"},
+        {"Tom & Jerry Show", "Tom  Jerry Show"},
+        {"A very long social name indeed", "A very long soc"},
+        {"سامي\x01 حداد", "سامي حداد"},
+        {"\xE2\x80\xAEreversed name", "reversed name"},
+        {"  padded   ", "padded"},
+        {"bad \xFF\xFE bytes", "bad  bytes"},
+    };
+    for (const auto& [given, expected] : cases) {
+        const std::string cleaned = web::cleanName(given);
+        EXPECT_EQ(cleaned, expected) << given;
+        EXPECT_TRUE(web::validName(cleaned)) << given;
+    }
+}
+
+}  // namespace
+}  // namespace webtest
+
+namespace webtest {
+namespace {
+
+// The hashing queue is bounded: past its limit a job is refused at once (the services answer 503), and a result
+// arrives on the io_context, never on the worker.
+TEST(WebAccountsHasher, AFullQueueRefusesAtOnceAndResultsArriveOnTheIoContext) {
+    asio::io_context io;
+    {
+        web::PasswordHasher idle(io, testCost(), /*workers=*/0, /*queueLimit=*/2);
+        EXPECT_TRUE(idle.hash("first password", [](std::string) {}));
+        EXPECT_TRUE(idle.verify("", "second", [](bool) {}));
+        EXPECT_FALSE(idle.hash("third password", [](std::string) {}));
+    }
+    web::PasswordHasher hasher(io, testCost());
+    std::optional<std::string> encoded;
+    std::thread::id ranOn;
+    ASSERT_TRUE(hasher.hash("a password", [&](std::string e) {
+        encoded = std::move(e);
+        ranOn = std::this_thread::get_id();
+    }));
+    auto work = asio::make_work_guard(io);
+    for (int i = 0; i < 1000 && !encoded; ++i) io.run_one_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(encoded);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_TRUE(encoded->starts_with("$argon2id$"));
+    EXPECT_TRUE(hasher.verifyNow(*encoded, "a password"));
+    EXPECT_FALSE(hasher.verifyNow(*encoded, "a passwore"));
+    EXPECT_FALSE(hasher.verifyNow("", ""));
 }
 
 }  // namespace

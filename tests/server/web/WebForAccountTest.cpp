@@ -159,3 +159,42 @@ TEST_F(WebForAccount, PointsAreWhatTheTableCreditedNotWhatTheAppSends) {
 
 }  // namespace
 }  // namespace webtest
+
+namespace webtest {
+namespace {
+
+// The tables the services ask about are the zone's game rooms: open until their game has ended, and a player sits
+// at the one the zone last saw them join.
+TEST(WebForAccountTables, ComeFromTheZonesDirectory) {
+    server::core::LocalDirectory directory;
+    server::core::RoomRecord table;
+    table.room.id = 7;
+    table.room.name = "Table Ali";
+    table.room.isGame = true;
+    directory.putRoom(table);
+    server::core::RoomRecord lobby;
+    lobby.room.id = 1;
+    lobby.room.name = "homeChat";
+    directory.putRoom(lobby);
+    server::core::Presence ali;
+    ali.variables.putText(std::string(platform::gsv::kBuddyState), "7");
+    directory.setPresence("12", ali);
+    server::core::Presence mona;
+    mona.variables.putText(std::string(platform::gsv::kBuddyState), "1");
+    directory.setPresence("13", mona);
+
+    const web::DirectoryTables tables(directory);
+    EXPECT_TRUE(tables.open(7));
+    EXPECT_FALSE(tables.open(1));  // the lobby is no table
+    EXPECT_FALSE(tables.open(8));
+    EXPECT_TRUE(tables.seated(7, 12));
+    EXPECT_FALSE(tables.seated(7, 13));
+    EXPECT_FALSE(tables.seated(7, 14));  // not online
+
+    directory.updateRoom(7, [](server::core::RoomRecord& r) { r.room.variables.putInt("end", 1); });
+    EXPECT_FALSE(tables.open(7));
+    EXPECT_FALSE(tables.seated(7, 12));
+}
+
+}  // namespace
+}  // namespace webtest
