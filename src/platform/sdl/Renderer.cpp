@@ -31,6 +31,11 @@ constexpr std::uint64_t kKeepFrames = 600;
 constexpr double kScaleTolerance = 1e-4;
 // Glows around larger areas than this are left out (and traced): their blur would cost more than a frame.
 constexpr long kMaxGlowPixels = 2048L * 2048L;
+// Drawings larger than this, in pixels, are rasterized only where they meet the target when a fifth or more of
+// them lies outside it: few drawings are that large, and they seldom move.
+constexpr long kCutPictureArea = 1L << 20;
+// What is kept around the target of such a drawing, so that a small move does not make it again.
+constexpr int kCutMargin = 64;
 // The largest side of a text or bitmap picture.
 constexpr int kMaxSide = kMaxPictureSide;
 
@@ -286,8 +291,19 @@ void Renderer::put(const Picture& picture, int x, int y, double alpha) {
 void Renderer::drawGraphics(const DisplayObject& obj, const Graphics& g, const Matrix& m, double alpha) {
     if (!visibleOnTarget(m.apply(g.bounds()))) return;
     Entry& e = entry(shapes_, &g, obj.weak_from_this());
-    if (!fresh(e, g.revision(), m)) {
-        RasterImage img = rasterize(g, m);
+    // A large drawing that reaches well past the target (a felt drawn for a wider screen) is rasterized only where
+    // the target is; it is made again should it move so that more of it shows.
+    const int ox = static_cast<int>(std::lround(m.tx)), oy = static_cast<int>(std::lround(m.ty));
+    const ClipRect full = pictureBox(g, m);
+    const ClipRect onTarget = full.intersected({-ox, -oy, target_.width - ox, target_.height - oy});
+    const ClipRect kept = full.intersected(
+        {-ox - kCutMargin, -oy - kCutMargin, target_.width - ox + kCutMargin, target_.height - oy + kCutMargin});
+    const auto area = [](const ClipRect& r) { return r.empty() ? 0L : static_cast<long>(r.x1 - r.x0) * (r.y1 - r.y0); };
+    const bool cut = area(full) > kCutPictureArea && area(onTarget) * 5 < area(full) * 4;
+    const bool covers = e.originX <= onTarget.x0 && e.originY <= onTarget.y0 &&
+                        e.originX + e.picture.width() >= onTarget.x1 && e.originY + e.picture.height() >= onTarget.y1;
+    if (!fresh(e, g.revision(), m) || !covers) {
+        RasterImage img = rasterize(g, m, cut ? &kept : nullptr);
         if (img.empty()) return;
         e.picture = std::move(img.picture);
         e.originX = img.originX;

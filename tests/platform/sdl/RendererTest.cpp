@@ -396,4 +396,26 @@ TEST_F(RendererTest, ScaledObjectIsRasterizedAtItsScreenScale) {
     EXPECT_GT(target.at(60, 60).r, 250);
 }
 
+TEST_F(RendererTest, DrawingFarLargerThanTheTargetIsMadeWhereItShowsAndAgainWhenMoreOfItShows) {
+    // A felt of 1600 x 1200 under a 200 x 150 target, hanging off it on every side.
+    auto felt = box(-700, -500, 1600, 1200, 0x00FF00);
+    stage->addChild(felt);
+    target.draw(*stage);
+    EXPECT_EQ(target.countNot(0x00FF00, 0, 0, 200, 150), 0);
+    EXPECT_LT(target.renderer().memory().shapes, 1600u * 1200u / 4) << "only what shows is kept";
+
+    // Moved a little, it still covers what it made: nothing is rasterized.
+    felt->setPosition(-690, -495);
+    target.draw(*stage);
+    EXPECT_EQ(target.renderer().lastFrame().picturesMade, 0);
+    EXPECT_EQ(target.countNot(0x00FF00, 0, 0, 200, 150), 0);
+
+    // Moved so that its right part shows, which was never made: made again, with its edge in place.
+    felt->setPosition(-1500, -500);
+    target.draw(*stage);
+    EXPECT_EQ(target.renderer().lastFrame().picturesMade, 1);
+    EXPECT_EQ(target.countNot(0x00FF00, 0, 0, 100, 150), 0);
+    EXPECT_EQ(target.countNot(0x000000, 100, 0, 200, 150), 0);
+}
+
 }  // namespace
