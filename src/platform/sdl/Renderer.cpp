@@ -36,6 +36,8 @@ constexpr long kMaxGlowPixels = 2048L * 2048L;
 constexpr long kCutPictureArea = 1L << 20;
 // What is kept around the target of such a drawing, so that a small move does not make it again.
 constexpr int kCutMargin = 64;
+// Font sizes kept open between frames: those of a screen's changing texts.
+constexpr std::size_t kOpenFontSizes = 12;
 // The largest side of a text or bitmap picture.
 constexpr int kMaxSide = kMaxPictureSide;
 
@@ -157,6 +159,8 @@ void Renderer::draw(const DisplayObject& root, const PixelTarget& target, Rgb ba
     lastTarget_ = target;
     invalid_ = false;
     sweep();
+    // No laid-out line outlives the frame, so the fonts may close the sizes it did not need.
+    if (text_) text_->fonts().trim(kOpenFontSizes);
 }
 
 std::vector<ClipRect> Renderer::damage(bool whole) const {
