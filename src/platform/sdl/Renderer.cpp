@@ -521,13 +521,45 @@ Renderer::Entry& Renderer::entry(EntryMap& map, const void* key, std::weak_ptr<c
 void Renderer::sweep() {
     auto gone = [&](const auto& e) { return (e.tracked && e.owner.expired()) || frame_ - e.used > kKeepFrames; };
     int alive = 0;
-    for (EntryMap* map : {&shapes_, &texts_, &bitmaps_}) {
+    for (EntryMap* map : {&shapes_, &texts_, &bitmaps_})
         std::erase_if(*map, [&](const auto& kv) { return gone(kv.second); });
-        alive += static_cast<int>(map->size());
-    }
     std::erase_if(glows_, [&](const auto& kv) { return gone(kv.second); });
+    evictOverBudget();
+    for (EntryMap* map : {&shapes_, &texts_, &bitmaps_}) alive += static_cast<int>(map->size());
     for (const auto& [key, g] : glows_) alive += static_cast<int>(g.layers.size());
     stats_.picturesAlive = alive;
+}
+
+void Renderer::evictOverBudget() {
+    const Memory m = memory();
+    std::size_t held = m.shapes + m.texts + m.bitmaps + m.glows;
+    if (held <= budget_) return;
+    // The pictures drawn longest ago go first; what this frame drew stays, whatever the budget.
+    struct Held {
+        std::uint64_t used;
+        EntryMap* map;  // null: a glow
+        const void* key;
+        std::size_t bytes;
+    };
+    std::vector<Held> idle;
+    for (EntryMap* map : {&shapes_, &texts_, &bitmaps_})
+        for (const auto& [key, e] : *map)
+            if (e.used < frame_) idle.push_back({e.used, map, key, e.picture.bytes() + sizeof(Entry)});
+    for (const auto& [key, g] : glows_) {
+        if (g.used >= frame_) continue;
+        std::size_t bytes = sizeof(Glow) + g.mask.capacity() * sizeof(float);
+        for (const GlowLayer& layer : g.layers) bytes += layer.picture.bytes() + sizeof(GlowLayer);
+        idle.push_back({g.used, nullptr, key, bytes});
+    }
+    std::sort(idle.begin(), idle.end(), [](const Held& a, const Held& b) { return a.used < b.used; });
+    for (const Held& h : idle) {
+        if (held <= budget_) break;
+        if (h.map)
+            h.map->erase(h.key);
+        else
+            glows_.erase(h.key);
+        held -= std::min(held, h.bytes);
+    }
 }
 
 Renderer::Memory Renderer::memory() const {

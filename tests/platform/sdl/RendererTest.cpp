@@ -418,4 +418,37 @@ TEST_F(RendererTest, DrawingFarLargerThanTheTargetIsMadeWhereItShowsAndAgainWhen
     EXPECT_EQ(target.countNot(0x000000, 100, 0, 200, 150), 0);
 }
 
+TEST_F(RendererTest, OverItsBudgetTheCacheDropsWhatWasDrawnLongestAgoButNeverWhatTheFrameDrew) {
+    auto a = box(10, 10, 40, 40, 0xFF0000);
+    auto b = box(60, 10, 40, 40, 0x00FF00);
+    auto c = box(110, 10, 40, 40, 0x0000FF);
+    for (const auto& s : {a, b, c}) stage->addChild(s);
+    target.draw(*stage);
+    EXPECT_EQ(target.renderer().lastFrame().picturesAlive, 3);
+
+    // Off the stage but alive, b and then c would be kept for 600 frames; with room for two, the older goes.
+    const std::size_t three = target.renderer().memory().shapes;
+    stage->removeChild(b.get());
+    target.draw(*stage);
+    stage->removeChild(c.get());
+    target.draw(*stage);
+    EXPECT_EQ(target.renderer().lastFrame().picturesAlive, 3);
+    target.renderer().setBudget(2 * three / 3 + 1);
+    target.draw(*stage);
+    EXPECT_EQ(target.renderer().lastFrame().picturesAlive, 2) << "b, drawn longest ago, went; a and c stayed";
+    stage->addChild(c);
+    target.draw(*stage);
+    EXPECT_EQ(target.renderer().lastFrame().picturesMade, 0) << "c was kept";
+    stage->removeChild(c.get());
+
+    target.renderer().setBudget(0);
+    target.draw(*stage);
+    EXPECT_EQ(target.renderer().lastFrame().picturesAlive, 1) << "a, drawn by every frame, stays";
+    EXPECT_EQ(target.at(30, 30).r, 255);
+    stage->addChild(b);
+    target.draw(*stage);
+    EXPECT_EQ(target.renderer().lastFrame().picturesMade, 1) << "b comes back, made anew";
+    EXPECT_EQ(target.at(80, 30).g, 255);
+}
+
 }  // namespace
