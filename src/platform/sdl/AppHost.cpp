@@ -194,7 +194,12 @@ void AppHost::waitForEvents() {
         if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(ms)))) handle(e);
         return;
     }
-    // Nothing is due: sleep until something happens.
+    // Nothing is due: sleep until something happens. What the frames since the last sleep freed (a screen left, its
+    // pictures dropped) goes back to the system first.
+    if (!trimmed_) {
+        malloc_trim(0);
+        trimmed_ = true;
+    }
     if (SDL_WaitEvent(&e)) handle(e);
 }
 
@@ -268,6 +273,7 @@ void AppHost::drawFrame() {
         return;
     }
     renderer_->draw(*stage_, surface, kBackground);
+    trimmed_ = false;
     drawnRevision_ = DisplayObject::treeRevision();
     needsDraw_ = false;
 }

@@ -103,6 +103,7 @@ private:
     bool needsDraw_ = true;
     bool drewOnce_ = false;
     bool paintedReported_ = false;
+    bool trimmed_ = false;
     std::uint64_t drawnRevision_ = 0;
     bool screenshotDue_ = false;
     Lifetime lifetime_;

@@ -1,5 +1,6 @@
 #include "platform/sdl/FontLibrary.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -30,7 +31,8 @@ FontLibrary::FontLibrary(std::vector<std::filesystem::path> searchDirs)
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : open_) TTF_CloseFont(font);
+    for (auto& [key, o] : open_)
+        if (o.font) TTF_CloseFont(o.font);
     for (auto& f : faces_)
         if (f.probe) TTF_CloseFont(f.probe);
     if (ttfReady_) TTF_Quit();
@@ -87,10 +89,13 @@ TTF_Font* FontLibrary::open(FaceData& d, int pixelSize) {
 TTF_Font* FontLibrary::font(FontFace face, int pixelSize) {
     if (pixelSize < 1) pixelSize = 1;
     const auto key = std::make_pair(static_cast<int>(face), pixelSize);
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    if (auto it = open_.find(key); it != open_.end()) {
+        it->second.used = ++uses_;
+        return it->second.font;
+    }
     TTF_Font* f = open(data(face), pixelSize);
     // A face that cannot be opened is remembered as missing, so that it is not read again at every call.
-    open_.emplace(key, f);
+    open_.emplace(key, Open{f, ++uses_});
     return f;
 }
 
@@ -118,10 +123,25 @@ std::size_t FontLibrary::fileBytes() const {
     return bytes;
 }
 
+void FontLibrary::trim(std::size_t keep) {
+    std::vector<std::uint64_t> uses;
+    for (const auto& [key, o] : open_)
+        if (o.font) uses.push_back(o.used);
+    if (uses.size() <= keep) return;
+    // Each size open holds a face of its own with its glyph cache; text pictures are cached, so a size is needed
+    // again only when a text of that size changes.
+    std::nth_element(uses.begin(), uses.end() - static_cast<std::ptrdiff_t>(keep), uses.end());
+    const std::uint64_t oldestKept = keep == 0 ? ~std::uint64_t{0} : *(uses.end() - static_cast<std::ptrdiff_t>(keep));
+    std::erase_if(open_, [&](auto& kv) {
+        if (!kv.second.font || kv.second.used >= oldestKept) return false;
+        TTF_CloseFont(kv.second.font);
+        return true;
+    });
+}
+
 int FontLibrary::openFonts() const {
     int n = 0;
-    for (const auto& [key, font] : open_) n += font ? 1 : 0;
-    for (const FaceData& f : faces_) n += f.probe ? 1 : 0;
+    for (const auto& [key, o] : open_) n += o.font ? 1 : 0;
     return n;
 }
 

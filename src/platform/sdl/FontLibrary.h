@@ -41,7 +41,11 @@ public:
     std::array<FontFace, 3> chain(const TextFormat& format);
     // Where a face was found; empty when it was not.
     std::filesystem::path fileOf(FontFace face);
-    // The bytes of the font files held in memory, and how many faces are open at some size.
+    // Closes the faces opened at a size that have gone longest unused, down to `keep`. Fonts handed out before stay
+    // valid only until the next trim: call it where no laid-out line is held (between frames).
+    void trim(std::size_t keep);
+
+    // The bytes of the font files held in memory, and how many faces are open at a size (the glyph probes aside).
     std::size_t fileBytes() const;
     int openFonts() const;
 
@@ -57,7 +61,12 @@ private:
 
     std::vector<std::filesystem::path> dirs_;
     std::array<FaceData, kFontFaceCount> faces_;
-    std::map<std::pair<int, int>, TTF_Font*> open_;
+    struct Open {
+        TTF_Font* font = nullptr;
+        std::uint64_t used = 0;
+    };
+    std::map<std::pair<int, int>, Open> open_;
+    std::uint64_t uses_ = 0;
     bool ttfReady_ = false;
 };
 

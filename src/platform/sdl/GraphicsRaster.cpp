@@ -196,20 +196,27 @@ Box shifted(const Box& b, double dy) {
 
 }  // namespace
 
-RasterImage rasterize(const Graphics& graphics, const Matrix& linear) {
-    RasterImage img;
+ClipRect pictureBox(const Graphics& graphics, const Matrix& linear) {
     const Rect b = graphics.bounds();
-    if (graphics.empty() || b.empty()) return img;
+    if (graphics.empty() || b.empty()) return {};
     const Matrix l{linear.a, linear.b, linear.c, linear.d, 0, 0};
     const double sx = std::hypot(l.a, l.b), sy = std::hypot(l.c, l.d);
-    if (!(sx > 0) || !(sy > 0) || !(std::abs(l.a * l.d - l.b * l.c) > 1e-12)) return img;
-
+    if (!(sx > 0) || !(sy > 0) || !(std::abs(l.a * l.d - l.b * l.c) > 1e-12)) return {};
+    // A pixel more all round, for the anti-aliased edges.
     constexpr int kPad = 1;
     const Rect screen = l.apply(b);
-    const int x0 = static_cast<int>(std::floor(screen.x)) - kPad;
-    const int y0 = static_cast<int>(std::floor(screen.y)) - kPad;
-    const int x1 = static_cast<int>(std::ceil(screen.right())) + kPad;
-    const int y1 = static_cast<int>(std::ceil(screen.bottom())) + kPad;
+    return {static_cast<int>(std::floor(screen.x)) - kPad, static_cast<int>(std::floor(screen.y)) - kPad,
+            static_cast<int>(std::ceil(screen.right())) + kPad, static_cast<int>(std::ceil(screen.bottom())) + kPad};
+}
+
+RasterImage rasterize(const Graphics& graphics, const Matrix& linear, const ClipRect* within) {
+    RasterImage img;
+    ClipRect box = pictureBox(graphics, linear);
+    if (within) box = box.intersected(*within);
+    if (box.empty()) return img;
+    const Matrix l{linear.a, linear.b, linear.c, linear.d, 0, 0};
+    const double ppu = std::max(std::hypot(l.a, l.b), std::hypot(l.c, l.d));
+    const int x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
     if (x1 - x0 > kMaxPictureSide || y1 - y0 > kMaxPictureSide) return img;
     img.width = x1 - x0;
     img.height = y1 - y0;
@@ -218,7 +225,6 @@ RasterImage rasterize(const Graphics& graphics, const Matrix& linear) {
 
     const Matrix localToPixel = Matrix::translation(-x0, -y0) * l;
     const Matrix pixelToLocal = localToPixel.inverted();
-    const double ppu = std::max(sx, sy);
 
     // The drawing's fills in canvas pixels, worked out once for all bands.
     std::vector<Layer> layers;

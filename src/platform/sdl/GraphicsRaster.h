@@ -27,7 +27,11 @@ struct RasterImage {
 // The largest side of a picture, in pixels; larger drawings are left out.
 inline constexpr int kMaxPictureSide = 8192;
 
-// Rasterizes `graphics` through `linear` (its translation is ignored). An empty drawing gives an empty image.
-RasterImage rasterize(const Graphics& graphics, const Matrix& linear);
+// The pixels a drawing covers through `linear`, from its object's origin; empty for an empty drawing.
+ClipRect pictureBox(const Graphics& graphics, const Matrix& linear);
+
+// Rasterizes `graphics` through `linear` (its translation is ignored), only the part inside `within` (pixels from
+// the object's origin) when that is given. An empty drawing gives an empty image.
+RasterImage rasterize(const Graphics& graphics, const Matrix& linear, const ClipRect* within = nullptr);
 
 }  // namespace platform

@@ -31,6 +31,13 @@ constexpr std::uint64_t kKeepFrames = 600;
 constexpr double kScaleTolerance = 1e-4;
 // Glows around larger areas than this are left out (and traced): their blur would cost more than a frame.
 constexpr long kMaxGlowPixels = 2048L * 2048L;
+// Drawings larger than this, in pixels, are rasterized only where they meet the target when a fifth or more of
+// them lies outside it: few drawings are that large, and they seldom move.
+constexpr long kCutPictureArea = 1L << 20;
+// What is kept around the target of such a drawing, so that a small move does not make it again.
+constexpr int kCutMargin = 64;
+// Font sizes kept open between frames: those of a screen's changing texts.
+constexpr std::size_t kOpenFontSizes = 12;
 // The largest side of a text or bitmap picture.
 constexpr int kMaxSide = kMaxPictureSide;
 
@@ -152,6 +159,8 @@ void Renderer::draw(const DisplayObject& root, const PixelTarget& target, Rgb ba
     lastTarget_ = target;
     invalid_ = false;
     sweep();
+    // No laid-out line outlives the frame, so the fonts may close the sizes it did not need.
+    if (text_) text_->fonts().trim(kOpenFontSizes);
 }
 
 void Renderer::drawContent(const DisplayObject& root, const PixelTarget& target, Rgb background) {
@@ -293,8 +302,19 @@ void Renderer::put(const Picture& picture, int x, int y, double alpha) {
 void Renderer::drawGraphics(const DisplayObject& obj, const Graphics& g, const Matrix& m, double alpha) {
     if (!visibleOnTarget(m.apply(g.bounds()))) return;
     Entry& e = entry(shapes_, &g, obj.weak_from_this());
-    if (!fresh(e, g.revision(), m)) {
-        RasterImage img = rasterize(g, m);
+    // A large drawing that reaches well past the target (a felt drawn for a wider screen) is rasterized only where
+    // the target is; it is made again should it move so that more of it shows.
+    const int ox = static_cast<int>(std::lround(m.tx)), oy = static_cast<int>(std::lround(m.ty));
+    const ClipRect full = pictureBox(g, m);
+    const ClipRect onTarget = full.intersected({-ox, -oy, target_.width - ox, target_.height - oy});
+    const ClipRect kept = full.intersected(
+        {-ox - kCutMargin, -oy - kCutMargin, target_.width - ox + kCutMargin, target_.height - oy + kCutMargin});
+    const auto area = [](const ClipRect& r) { return r.empty() ? 0L : static_cast<long>(r.x1 - r.x0) * (r.y1 - r.y0); };
+    const bool cut = area(full) > kCutPictureArea && area(onTarget) * 5 < area(full) * 4;
+    const bool covers = e.originX <= onTarget.x0 && e.originY <= onTarget.y0 &&
+                        e.originX + e.picture.width() >= onTarget.x1 && e.originY + e.picture.height() >= onTarget.y1;
+    if (!fresh(e, g.revision(), m) || !covers) {
+        RasterImage img = rasterize(g, m, cut ? &kept : nullptr);
         if (img.empty()) return;
         e.picture = std::move(img.picture);
         e.originX = img.originX;
@@ -508,13 +528,45 @@ Renderer::Entry& Renderer::entry(EntryMap& map, const void* key, std::weak_ptr<c
 void Renderer::sweep() {
     auto gone = [&](const auto& e) { return (e.tracked && e.owner.expired()) || frame_ - e.used > kKeepFrames; };
     int alive = 0;
-    for (EntryMap* map : {&shapes_, &texts_, &bitmaps_}) {
+    for (EntryMap* map : {&shapes_, &texts_, &bitmaps_})
         std::erase_if(*map, [&](const auto& kv) { return gone(kv.second); });
-        alive += static_cast<int>(map->size());
-    }
     std::erase_if(glows_, [&](const auto& kv) { return gone(kv.second); });
+    evictOverBudget();
+    for (EntryMap* map : {&shapes_, &texts_, &bitmaps_}) alive += static_cast<int>(map->size());
     for (const auto& [key, g] : glows_) alive += static_cast<int>(g.layers.size());
     stats_.picturesAlive = alive;
+}
+
+void Renderer::evictOverBudget() {
+    const Memory m = memory();
+    std::size_t held = m.shapes + m.texts + m.bitmaps + m.glows;
+    if (held <= budget_) return;
+    // The pictures drawn longest ago go first; what this frame drew stays, whatever the budget.
+    struct Held {
+        std::uint64_t used;
+        EntryMap* map;  // null: a glow
+        const void* key;
+        std::size_t bytes;
+    };
+    std::vector<Held> idle;
+    for (EntryMap* map : {&shapes_, &texts_, &bitmaps_})
+        for (const auto& [key, e] : *map)
+            if (e.used < frame_) idle.push_back({e.used, map, key, e.picture.bytes() + sizeof(Entry)});
+    for (const auto& [key, g] : glows_) {
+        if (g.used >= frame_) continue;
+        std::size_t bytes = sizeof(Glow) + g.mask.capacity() * sizeof(float);
+        for (const GlowLayer& layer : g.layers) bytes += layer.picture.bytes() + sizeof(GlowLayer);
+        idle.push_back({g.used, nullptr, key, bytes});
+    }
+    std::sort(idle.begin(), idle.end(), [](const Held& a, const Held& b) { return a.used < b.used; });
+    for (const Held& h : idle) {
+        if (held <= budget_) break;
+        if (h.map)
+            h.map->erase(h.key);
+        else
+            glows_.erase(h.key);
+        held -= std::min(held, h.bytes);
+    }
 }
 
 Renderer::Memory Renderer::memory() const {

@@ -6,7 +6,7 @@
 // data's revision and the transform), a glow (by the look of the subtree it surrounds). The cached picture is then
 // composited pixel for pixel at the object's place, with its alpha times its parents'. Moving an object reuses its
 // picture; drawing a tree in which nothing changed rasterizes nothing. Pictures of objects that are gone, or that
-// have not been drawn for a while, are dropped after each frame.
+// have not been drawn for a while, are dropped after each frame, and the cache is held to a budget of bytes.
 //
 // A frame is first listed (which picture goes where, with what alpha and clip) and compared with the last frame
 // drawn into the same target: only the rectangles where the lists differ are painted again, so that a card moving
@@ -61,6 +61,10 @@ public:
         std::size_t total() const { return shapes + texts + bitmaps + glows + frame; }
     };
     Memory memory() const;
+    // The bytes of cached pictures kept after a frame: past it the pictures drawn longest ago are dropped, never
+    // one the frame drew. Besides, a picture not drawn for 600 frames, or whose object is gone, is dropped.
+    void setBudget(std::size_t bytes) { budget_ = bytes; }
+    static constexpr std::size_t kDefaultBudget = std::size_t(24) << 20;
     // Drops every cached picture.
     void clear();
     // Paints the whole target at the next draw (its pixels were lost or changed behind the renderer's back).
@@ -125,6 +129,7 @@ private:
     static bool fresh(const Entry& e, std::uint64_t revision, const Matrix& m, bool smooth = false);
     void store(Entry& e, std::uint64_t revision, const Matrix& m, bool smooth);
     void sweep();
+    void evictOverBudget();
 
     ClipRect clip() const { return clips_.empty() ? ClipRect{0, 0, target_.width, target_.height} : clips_.back(); }
     bool visibleOnTarget(const Rect& screen) const;
@@ -146,6 +151,7 @@ private:
     std::uint32_t background_ = 0xFF000000;
     std::vector<std::uint32_t> buffer_;  // for targets of other layouts
     const DisplayObject* contentRoot_ = nullptr;  // drawn without its own transform (drawContent)
+    std::size_t budget_ = kDefaultBudget;
 };
 
 }  // namespace platform

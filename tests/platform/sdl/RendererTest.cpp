@@ -396,4 +396,59 @@ TEST_F(RendererTest, ScaledObjectIsRasterizedAtItsScreenScale) {
     EXPECT_GT(target.at(60, 60).r, 250);
 }
 
+TEST_F(RendererTest, DrawingFarLargerThanTheTargetIsMadeWhereItShowsAndAgainWhenMoreOfItShows) {
+    // A felt of 1600 x 1200 under a 200 x 150 target, hanging off it on every side.
+    auto felt = box(-700, -500, 1600, 1200, 0x00FF00);
+    stage->addChild(felt);
+    target.draw(*stage);
+    EXPECT_EQ(target.countNot(0x00FF00, 0, 0, 200, 150), 0);
+    EXPECT_LT(target.renderer().memory().shapes, 1600u * 1200u / 4) << "only what shows is kept";
+
+    // Moved a little, it still covers what it made: nothing is rasterized.
+    felt->setPosition(-690, -495);
+    target.draw(*stage);
+    EXPECT_EQ(target.renderer().lastFrame().picturesMade, 0);
+    EXPECT_EQ(target.countNot(0x00FF00, 0, 0, 200, 150), 0);
+
+    // Moved so that its right part shows, which was never made: made again, with its edge in place.
+    felt->setPosition(-1500, -500);
+    target.draw(*stage);
+    EXPECT_EQ(target.renderer().lastFrame().picturesMade, 1);
+    EXPECT_EQ(target.countNot(0x00FF00, 0, 0, 100, 150), 0);
+    EXPECT_EQ(target.countNot(0x000000, 100, 0, 200, 150), 0);
+}
+
+TEST_F(RendererTest, OverItsBudgetTheCacheDropsWhatWasDrawnLongestAgoButNeverWhatTheFrameDrew) {
+    auto a = box(10, 10, 40, 40, 0xFF0000);
+    auto b = box(60, 10, 40, 40, 0x00FF00);
+    auto c = box(110, 10, 40, 40, 0x0000FF);
+    for (const auto& s : {a, b, c}) stage->addChild(s);
+    target.draw(*stage);
+    EXPECT_EQ(target.renderer().lastFrame().picturesAlive, 3);
+
+    // Off the stage but alive, b and then c would be kept for 600 frames; with room for two, the older goes.
+    const std::size_t three = target.renderer().memory().shapes;
+    stage->removeChild(b.get());
+    target.draw(*stage);
+    stage->removeChild(c.get());
+    target.draw(*stage);
+    EXPECT_EQ(target.renderer().lastFrame().picturesAlive, 3);
+    target.renderer().setBudget(2 * three / 3 + 1);
+    target.draw(*stage);
+    EXPECT_EQ(target.renderer().lastFrame().picturesAlive, 2) << "b, drawn longest ago, went; a and c stayed";
+    stage->addChild(c);
+    target.draw(*stage);
+    EXPECT_EQ(target.renderer().lastFrame().picturesMade, 0) << "c was kept";
+    stage->removeChild(c.get());
+
+    target.renderer().setBudget(0);
+    target.draw(*stage);
+    EXPECT_EQ(target.renderer().lastFrame().picturesAlive, 1) << "a, drawn by every frame, stays";
+    EXPECT_EQ(target.at(30, 30).r, 255);
+    stage->addChild(b);
+    target.draw(*stage);
+    EXPECT_EQ(target.renderer().lastFrame().picturesMade, 1) << "b comes back, made anew";
+    EXPECT_EQ(target.at(80, 30).g, 255);
+}
+
 }  // namespace

@@ -135,4 +135,22 @@ TEST_F(TtfTextEngineTest, AnArabicLineSitsInTheMiddleOfItsHeightAsALatinLineDoes
     EXPECT_GE(line.height, latinLine.height);
 }
 
+TEST_F(TtfTextEngineTest, FontsTrimmedBetweenFramesKeepTheSizesUsedLast) {
+    for (int size = 10; size < 30; ++size) ASSERT_NE(fonts.font(FontFace::Latin, size), nullptr);
+    TTF_Font* recent = fonts.font(FontFace::Latin, 12);  // used again: now the most recent
+    fonts.trim(4);
+    EXPECT_EQ(fonts.openFonts(), 4);
+    EXPECT_EQ(fonts.font(FontFace::Latin, 12), recent) << "a kept size is not opened again";
+    EXPECT_EQ(fonts.openFonts(), 4);
+    // A closed size opens again when asked for, and measures as before.
+    TextFormat f;
+    f.font = "01_english";
+    f.size = 11;
+    const TextSize before = engine.measure("Trick", f, false);
+    fonts.trim(0);
+    EXPECT_EQ(fonts.openFonts(), 0);
+    EXPECT_EQ(engine.layout({TextRun{"Trick", f}}, ParagraphDirection::Auto, 1.0).width,
+              static_cast<int>(before.width));
+}
+
 }  // namespace
