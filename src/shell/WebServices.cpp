@@ -108,8 +108,12 @@ std::optional<PlayerRecord> WebServices::readPlayer(const platform::XmlDocument&
         error = "the player record's \"gold\" or \"star\" is not a whole number";
         return std::nullopt;
     }
-    return PlayerRecord{
-        .username = *username, .id = accountId, .gold = *goldValue, .star = *starValue, .document = document};
+    return PlayerRecord{.username = *username,
+                        .id = accountId,
+                        .gold = *goldValue,
+                        .star = *starValue,
+                        .session = std::string(trimmed(root.child("session").text().get())),
+                        .document = document};
 }
 
 platform::HttpRequestId WebServices::getPlayer(const PlayerQuery& query, platform::Owner owner,
@@ -128,7 +132,8 @@ platform::HttpRequestId WebServices::getPlayer(const PlayerQuery& query, platfor
         request.body.assign(encoded.begin(), encoded.end());
         request.contentType = std::string(platform::HttpClient::kFormType);
     }
-    auto onDocument = [onPlayer = std::move(onPlayer), onFailure](const platform::XmlDocument& document) {
+    auto onDocument = [session = session_, onPlayer = std::move(onPlayer),
+                       onFailure](const platform::XmlDocument& document) {
         std::string error;
         auto record = readPlayer(document, error);
         if (!record) {
@@ -137,17 +142,25 @@ platform::HttpRequestId WebServices::getPlayer(const PlayerQuery& query, platfor
                                  platform::HttpFailure{platform::HttpFailureKind::Malformed, 200, error, {}});
             return;
         }
+        if (!record->session.empty()) *session = record->session;
         platform::runHandler("webservices", onPlayer, *record);
     };
     return http_.send(std::move(request), std::move(owner),
                       platform::expectXml(std::move(onDocument), std::move(onFailure)));
 }
 
+void WebServices::authorise(platform::HttpRequest& request) const {
+    if (!session_->empty()) request.headers.emplace_back("Authorization", "Bearer " + *session_);
+}
+
 platform::HttpRequestId WebServices::invite(const std::string& sender, const std::string& reciever,
                                             const std::string& tableid, platform::Owner owner, Done onSent,
                                             Failed onFailure) {
-    return http_.get(webAddress(kInvitePath), {{"sender", sender}, {"reciever", reciever}, {"tableid", tableid}},
-                     std::move(owner), completionOnly(std::move(onSent), std::move(onFailure)));
+    platform::HttpRequest request;
+    request.url = webAddress(kInvitePath);
+    request.query = {{"sender", sender}, {"reciever", reciever}, {"tableid", tableid}};
+    authorise(request);
+    return http_.send(std::move(request), std::move(owner), completionOnly(std::move(onSent), std::move(onFailure)));
 }
 
 platform::HttpRequestId WebServices::uploadShare(const std::string& player, std::vector<std::uint8_t> jpeg,
@@ -158,6 +171,7 @@ platform::HttpRequestId WebServices::uploadShare(const std::string& player, std:
     request.query = {{"player", player}};
     request.body = std::move(jpeg);
     request.contentType = std::string(kJpegType);
+    authorise(request);
     return http_.send(std::move(request), std::move(owner), completionOnly(std::move(onSent), std::move(onFailure)));
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +38,8 @@ struct PlayerRecord {
     std::string username;  // display name
     std::string id;        // account id
     int gold = 0;
-    int star = 0;  // the level
+    int star = 0;         // the level
+    std::string session;  // the account's session for the services that act for it; empty when none came
     // The whole reply, for the parts that read more of it.
     platform::XmlDocument document;
 };
@@ -73,10 +75,12 @@ public:
     // modal request.
     platform::HttpRequestId getPlayer(const PlayerQuery& query, platform::Owner owner,
                                       std::function<void(const PlayerRecord&)> onPlayer, Failed onFailure);
-    // The record of an invitation to a table ("sender", "reciever", "tableid"); the reply is not read.
+    // The record of an invitation to a table ("sender", "reciever", "tableid"), with the session; the reply is not
+    // read.
     platform::HttpRequestId invite(const std::string& sender, const std::string& reciever, const std::string& tableid,
                                    platform::Owner owner, Done onSent, Failed onFailure);
-    // A shared screenshot: a POST of the JPEG bytes as the body, with "player" in the query; the reply is not read.
+    // A shared screenshot: a POST of the JPEG bytes as the body, with "player" in the query and the session; the
+    // reply is not read.
     platform::HttpRequestId uploadShare(const std::string& player, std::vector<std::uint8_t> jpeg,
                                         platform::Owner owner, Done onSent, Failed onFailure);
     // The contact form's mail, on the mail server ("to", "subject", "message"); the reply is not read.
@@ -85,6 +89,11 @@ public:
 
     // Answers whether the request was still pending; after it, nothing of the request runs.
     bool cancel(platform::HttpRequestId id);
+
+    // The session of the logged-in account ("session" of a login or player record), sent as
+    // "Authorization: Bearer <session>" by the services that act for the account. A player record sets it.
+    void setSession(std::string session) { *session_ = std::move(session); }
+    const std::string& session() const { return *session_; }
 
     // The full addresses, without their queries.
     std::string webAddress(std::string_view path) const { return webServer_ + std::string(path); }
@@ -96,10 +105,13 @@ public:
 private:
     static platform::HttpCallbacks completionOnly(Done onSent, Failed onFailure);
     static void boundAsModal(platform::HttpRequest& request);
+    void authorise(platform::HttpRequest& request) const;
 
     platform::HttpClient& http_;
     std::string webServer_;
     std::string mailServer_;
+    // Shared with the player record's reply, which may outlive this object.
+    std::shared_ptr<std::string> session_ = std::make_shared<std::string>();
 };
 
 }  // namespace shell

@@ -196,8 +196,10 @@ HttpRequestId CurlHttpClient::send(HttpRequest request, Owner owner, HttpCallbac
         t->headerList = curl_slist_append(t->headerList, type.c_str());
         // Without this curl waits for a "100 Continue" that many servers never send.
         t->headerList = curl_slist_append(t->headerList, "Expect:");
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headerList);
     }
+    for (const auto& [name, value] : request.headers)
+        t->headerList = curl_slist_append(t->headerList, (name + ": " + value).c_str());
+    if (t->headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headerList);
     if (CURLMcode added = curl_multi_add_handle(static_cast<CURLM*>(multi_), easy); added != CURLM_OK) {
         owner = t->owner;
         callbacks = std::move(t->callbacks);

@@ -38,6 +38,8 @@ struct HttpRequest {
     HttpPairs form;                  // a POST form, also encoded into `body`
     std::vector<std::uint8_t> body;  // what a POST sends
     std::string contentType;
+    // Extra request headers ("Authorization", say). They may carry secrets: no trace ever shows them.
+    HttpPairs headers;
     std::optional<Seconds> connectTimeout;  // the client's own when empty
     std::optional<Seconds> totalTimeout;
     Redirects redirects = Redirects::Follow;

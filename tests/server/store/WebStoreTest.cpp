@@ -79,7 +79,8 @@ TEST_F(WebStore, ANewerDatabaseIsRefusedAndLeftAsItWas) {
 }
 
 TEST_F(WebStore, AFailingStepIsRolledBackWhole) {
-    const fs::path folder = migrations(productSteps(), "CREATE TABLE half (x INTEGER); INSERT INTO nowhere VALUES (1);");
+    const fs::path folder =
+        migrations(productSteps(), "CREATE TABLE half (x INTEGER); INSERT INTO nowhere VALUES (1);");
     EXPECT_THROW(SqliteAccounts(data, folder), StoreError);
     Database db(data / "orvanta.db");
     EXPECT_EQ(schemaVersion(db), productSteps());

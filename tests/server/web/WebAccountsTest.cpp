@@ -264,6 +264,11 @@ struct SignUpCase {
     std::string email, password, username;
 };
 
+void PrintTo(const SignUpCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+
 class WebAccountsBadSignUp : public WebAccounts, public ::testing::WithParamInterface<SignUpCase> {};
 
 TEST_P(WebAccountsBadSignUp, IsOneErrorAndStoresNothing) {

@@ -48,6 +48,11 @@ struct ForAccountCase {
     bool post = false;
 };
 
+void PrintTo(const ForAccountCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+
 class WebForAccountAccess : public WebForAccount, public ::testing::WithParamInterface<ForAccountCase> {
 protected:
     Answer send(const std::string& idText, const std::string& session) {

@@ -59,6 +59,11 @@ struct BadUpload {
     unsigned status;
 };
 
+void PrintTo(const BadUpload& c, std::ostream* os) {
+    *os << c.what;
+}
+
+
 class WebUploadsRefused : public WebUploads, public ::testing::WithParamInterface<BadUpload> {};
 
 TEST_P(WebUploadsRefused, WritesNothing) {
