@@ -36,11 +36,19 @@ inline std::string accountXml(std::string_view extra = "<gold>120</gold><star>3.
 
 class AccountApp {
 public:
-    explicit AccountApp(int width = 1920, int height = 1080) : t(width, height) {
+    explicit AccountApp(int width = 1920, int height = 1080) : AccountApp(options(width, height)) {}
+    explicit AccountApp(platform::TestServiceOptions options) : t(std::move(options)) {
         t.start();
         h().advance(0.001);
         // The Menu's settings document has no route here; its failure alert is no concern of these tests.
         h().dialogs().clear();
+    }
+
+    static platform::TestServiceOptions options(int width, int height) {
+        platform::TestServiceOptions o;
+        o.width = width;
+        o.height = height;
+        return o;
     }
 
     support::ServicesHarness& h() { return t.harness; }

@@ -300,3 +300,108 @@ TEST(AccountServiceRequests, OneRequestAtATimeWhileTheSendButtonWaits) {
 }
 
 }  // namespace
+
+// [SECTION] Against the real services
+
+#include <regex>
+
+#include "platform/net/CurlHttpClient.h"
+#include "tests/server/web/WebFixture.h"
+
+namespace {
+
+// Turns of the virtual loop, each pumping the real HTTP client once; the services answer from their own thread.
+constexpr int kMaxTurns = 400'000;
+
+class RealAccountServices : public webtest::WebFixture {
+protected:
+    void SetUp() override {
+        WebFixture::SetUp();
+        platform::TestServiceOptions options;
+        options.settings.webServer = "http://127.0.0.1:" + std::to_string(port);
+        options.http = [](platform::Loop& loop) -> std::unique_ptr<platform::HttpClient> {
+            return std::make_unique<platform::CurlHttpClient>(loop);
+        };
+        a.emplace(std::move(options));
+    }
+    void TearDown() override {
+        a.reset();
+        WebFixture::TearDown();
+    }
+    bool turnUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < kMaxTurns && !done(); ++i) a->h().advance(0.001);
+        return done();
+    }
+    bool reach(std::string_view layout) {
+        return turnUntil([&] { return a->app().current_layout == layout; });
+    }
+    std::vector<mail::Mail> mailsTo(const std::string& address) {
+        std::vector<mail::Mail> out;
+        for (const auto& m : mails())
+            if (m.to == address) out.push_back(m);
+        return out;
+    }
+
+    std::optional<AccountApp> a;
+};
+
+TEST_F(RealAccountServices, SignUpActivateLogInAndAskForAForgottenPassword) {
+    const std::string address = "nora@mail.test";
+    AccountApp& app = *a;
+    app.store().setText("loginType", "logedout");
+
+    // Sign up; the code comes by mail.
+    app.open("signup");
+    app.signUp()->userInputText->setText("Nora Sabri");
+    app.signUp()->mailInputText->setText(address);
+    app.signUp()->passInputText->setText("secret-12");
+    app.h().tap("signupBtn");
+    ASSERT_TRUE(reach("activation")) << ::testing::PrintToString(app.messages());
+    const auto signupMails = mailsTo(address);
+    ASSERT_EQ(signupMails.size(), 1u);
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(signupMails[0].body, found, std::regex("code is ([0-9]{6})")));
+
+    // Activation: Home, a custom account, and no remembered login.
+    app.activation()->codeText->setText(found[1].str());
+    app.h().tap("btn");
+    ASSERT_TRUE(reach("home")) << ::testing::PrintToString(app.messages());
+    EXPECT_EQ(app.app().playerFbName, "Nora Sabri");
+    const std::string id = app.app().playerFbId;
+    EXPECT_FALSE(id.empty());
+    EXPECT_EQ(app.store().getText("playerFbId"), id);
+    EXPECT_EQ(app.store().getText("playerLoginType"), "custom");
+    EXPECT_EQ(app.store().getText("loginType"), "logedout");
+
+    // A wrong password, then the right one.
+    app.open("Login");
+    app.login()->userInputText->setText(address);
+    app.login()->passInputText->setText("secret-13");
+    app.h().tap("loginBtn");
+    ASSERT_TRUE(turnUntil([&] { return !app.messages().empty(); }));
+    EXPECT_EQ(app.messages(), std::vector<std::string>{"invalid username or password"});
+    EXPECT_EQ(app.login()->passInputText->text(), "secret-13");
+    app.login()->passInputText->setText("secret-12");
+    app.h().tap("loginBtn");
+    ASSERT_TRUE(reach("home")) << ::testing::PrintToString(app.messages());
+    EXPECT_EQ(app.store().getText("loginType"), "logedin");
+    EXPECT_EQ(app.app().playerFbId, id);
+    EXPECT_EQ(app.app().playerMail, address);
+    EXPECT_EQ(app.store().getText("playerMail"), address);
+    ASSERT_TRUE(app.app().nativeManager->wsXML);
+    EXPECT_FALSE(accounts::textValue(*app.app().nativeManager->wsXML, "points").empty());
+    ASSERT_FALSE(app.app().sessionToken.empty());
+    EXPECT_EQ(sessionAccount(app.app().sessionToken), std::stoll(id));
+
+    // Forgotten password: the same neutral answer for a registered and an unknown address; only the owner gets mail.
+    for (const std::string& asked : {address, std::string("nobody@mail.test")}) {
+        app.open("resendPass");
+        app.resend()->codeText->setText(asked);
+        app.h().tap("btn");
+        ASSERT_TRUE(reach("confirm")) << asked;
+    }
+    EXPECT_EQ(mailsTo(address).size(), 2u);
+    EXPECT_TRUE(mailsTo("nobody@mail.test").empty());
+}
+
+}  // namespace
