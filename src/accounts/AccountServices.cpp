@@ -261,8 +261,8 @@ void AccountScreen::setArmed(std::string_view path, bool armed) {
 
 std::vector<CanvasPlace> AccountScreen::oneBoxPlaces() {
     return {
-        {"logo", {342, 170}, {438, 110}},  {"introTxt", {120, 470}, {186, 400}},  {"txtBg", {1060, 380}, {196, 860}},
-        {"btn", {1230, 560}, {366, 1060}}, {"backBtn", {1320, 900}, {456, 1680}},
+        {"logo", {342, 170}, {438, 110}}, {"introTxt", {120, 470}, {186, 400}},  {"txtBg", {1060, 380}, {196, 700}},
+        {"btn", {1230, 560}, {366, 900}}, {"backBtn", {1320, 900}, {456, 1680}},
     };
 }
 
@@ -285,7 +285,7 @@ void AccountScreen::arrangeOneBoxLine(bool landscape) {
     if (!line) return;
     line->setRotation(landscape ? 0 : -90);
     line->setX(landscape ? 960 : 141);
-    line->setY(landscape ? 140 : 790);
+    line->setY(landscape ? 140 : 620);
 }
 
 void AccountScreen::resize(double width, double height, double /*scale*/) {
