@@ -60,10 +60,6 @@ void Login::activateLoginScreen() {
     resize(screenWidth, screenHeight, screenScaler);
 }
 
-void Login::resize(double width, double height, double scale) {
-    AccountScreen::resize(width, height, scale);
-}
-
 void Login::arrange(bool landscape) {
     if (auto* line = part("lineMc")) line->setVisible(landscape);
     if (auto* social = part("facebookBtn")) social->gotoAndStop(landscape ? 2 : 1);

@@ -21,7 +21,6 @@ public:
     ~Login() override;
 
     void create() override;
-    void resize(double width, double height, double scale) override;
 
     // Back to the Menu; the back button and the back key.
     void goHomeScreen();
