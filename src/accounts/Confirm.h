@@ -1,21 +1,30 @@
 #pragma once
-// FIXME: the confirmation screen comes with the accounts; this stand-in holds its back action, which the back key
-// calls.
+// The confirmation screen: the forgotten-password mail is on its way; the only way on is back to Login.
 
-#include "shell/StandInScreen.h"
+#include <memory>
+
+#include "accounts/AccountServices.h"
 
 namespace accounts {
 
-class Confirm : public shell::StandInScreen {
+class Confirm : public AccountScreen {
 public:
-    Confirm(double width, double height, double scale);
+    static constexpr std::string_view kArtClass = "DoneScreen";
 
-    // Back to the Login screen.
-    // FIXME: the 0.3 s fade before the switch comes with the screen.
+    Confirm(double width, double height, double scale);
+    ~Confirm() override;
+
+    void create() override;
+    // Fits the panel into the canvas of the orientation by the smaller ratio, centred both ways.
+    void resize(double width, double height, double scale) override;
+
+    // Back to the Login screen; the back button and the back key.
     void goLoginScreen();
 
-protected:
-    void backTapped() override { goLoginScreen(); }
+    std::shared_ptr<platform::MovieClip> confirmMC;
+
+private:
+    void destroy() override { taps_.clear(); }
 };
 
 }  // namespace accounts

@@ -1,21 +1,40 @@
 #pragma once
-// FIXME: the forgotten-password screen comes with the accounts; this stand-in holds its back action, which the back key
-// calls.
+// The forgotten-password screen: the typed address goes to the forgotten-password service, and once it answers
+// that the mail has been sent the confirmation screen opens at once.
 
-#include "shell/StandInScreen.h"
+#include <memory>
+#include <string>
+
+#include "accounts/AccountServices.h"
 
 namespace accounts {
 
-class ResendPassword : public shell::StandInScreen {
+class ResendPassword : public AccountScreen {
 public:
-    ResendPassword(double width, double height, double scale);
+    static constexpr std::string_view kArtClass = "resendPassScreen";
 
-    // Back to the Login screen.
-    // FIXME: the 0.3 s fade before the switch comes with the screen.
+    ResendPassword(double width, double height, double scale);
+    ~ResendPassword() override;
+
+    void create() override;
+
+    // Back to the Login screen; the back button and the back key.
     void backHandler();
 
-protected:
-    void backTapped() override { backHandler(); }
+    std::shared_ptr<platform::MovieClip> resendPassMc;
+    std::shared_ptr<platform::TextInputField> codeText;
+    // The address sent with the last request.
+    std::string playerMail;
+    std::unique_ptr<AccountServices> wsLoader;
+    std::optional<platform::XmlDocument> wsXML;
+
+private:
+    friend class AccountScreen;
+    void activationHandle();
+    void wsLoaded(const std::optional<platform::XmlDocument>& reply);
+    void wsError(const platform::HttpFailure& failure);
+    void arrange(bool landscape) override { arrangeOneBoxLine(landscape); }
+    void destroy() override { taps_.clear(); }
 };
 
 }  // namespace accounts

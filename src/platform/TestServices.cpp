@@ -71,7 +71,10 @@ struct TestServices::Doubles {
         p.library = std::make_unique<Library>(options.libraryFolder);
         p.storage = keep(storage, std::make_unique<MemoryStorage>());
         p.documents = std::make_unique<Documents>(documentsFolder);
-        p.http = keep(http, std::make_unique<FakeHttpClient>(loop));
+        if (options.http)
+            p.http = options.http(loop);
+        else
+            p.http = keep(http, std::make_unique<FakeHttpClient>(loop));
         p.pictures = std::make_unique<PictureLoader>(loop, *p.http, *p.documents);
         PictureLoader::Options peers;
         peers.hosts = PictureLoader::HostPolicy::AllowedHostsOnly;

@@ -28,6 +28,9 @@ struct TestServiceOptions {
     int height = 1080;
     AppSettings settings{};
     std::filesystem::path libraryFolder = Library::defaultFolder();
+    // Set: the HTTP client it makes serves in place of the canned one (a test against real services on 127.0.0.1),
+    // and `fakeHttp` must not be used.
+    std::unique_ptr<HttpClient> (*http)(Loop&) = nullptr;
 };
 
 namespace detail {

@@ -396,6 +396,11 @@ void LoginManager::createNativeSystem() {
     app_.addScreen("Login");
 }
 
+void LoginManager::goHomeScreen() {
+    if (app_.gsv_class) app_.gsv_class->IsOffline = false;
+    app_.addScreen("Home");
+}
+
 void LoginManager::logAdShow(const std::string& id) {
     platform::Analytics& analytics = app_.services().analytics();
     if (analytics.supported()) analytics.logScreenView(id + "_AddShow");

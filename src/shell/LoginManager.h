@@ -113,6 +113,13 @@ public:
     // The multiplayer road past the version gate.
     // FIXME: push registration and the stored login state come with the online road; until then it opens Login.
     void createNativeSystem();
+    // Home after a login or an activation: the connection object leaves the offline game, then Home opens.
+    void goHomeScreen();
+    // The last parsed reply of the login or activation service, accepted or refused; Home reads the player's record
+    // from it. Empty before the first, and after a reply that was not XML.
+    std::optional<platform::XmlDocument> wsXML;
+    // The device's push token; "" when it has none.
+    std::string deviceToken;
     // The show and the tap of an advertisement (a poster's or a banner's id), as analytics screen views; nothing
     // where the device has no analytics service.
     void logAdShow(const std::string& id);

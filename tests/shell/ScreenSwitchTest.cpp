@@ -127,6 +127,8 @@ TEST(AddScreen, AScreenMaySwitchFromInsideItsOwnOperation) {
     app.addScreen("Login");
     // The Login screen's back action replaces the Login screen while it runs.
     app.screenAs<accounts::Login>("Login")->goHomeScreen();
+    // The switch comes at the end of the screen's 0.3 s fade-out.
+    t.harness.advance(0.31);
     EXPECT_EQ(app.current_layout, "Menu");
     t.harness.advance(0.001);
 }
@@ -180,6 +182,8 @@ TEST(BackKey, EachScreenTakesItsWayBack) {
         shell::orvanta_web9& app = t.start();
         app.addScreen(c.screen);
         t.harness.pressKey(platform::keys::back);
+        // The account screens fade out for 0.3 s first.
+        t.harness.advance(0.31);
         EXPECT_EQ(app.current_layout, c.layoutAfter);
         EXPECT_EQ(t.quits, 0);
     }
@@ -246,6 +250,7 @@ TEST(BackKey, BackFromAScreenThenFromTheMenuQuits) {
     shell::orvanta_web9& app = t.start();
     app.addScreen("Login");
     t.harness.pressKey(platform::keys::back);
+    t.harness.advance(0.31);
     ASSERT_EQ(app.current_layout, "Menu");
     EXPECT_EQ(t.quits, 0);
     t.harness.advance(0.001);
