@@ -79,6 +79,8 @@ ContactMC::~ContactMC() {
 }
 
 void ContactMC::showMe(double c) {
+    // One content at a time: a second opening would leave the first's inputs over the screen.
+    if (open()) return;
     shell::orvanta_web9& application = Table::app();
     const int frame = application.lang == 2 ? 2 : 1;
     contactBg = std::dynamic_pointer_cast<contactMc>(application.services().library().make("contactMc"));
