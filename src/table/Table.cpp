@@ -186,6 +186,8 @@ Table::Table(double width, double height, double scale)
     : screenWidth(width), screenHeight(height), screenScaler(scale) {
     setName("Table");
     registerTableClips();
+    registerContactClips();
+    registerBannerClip();
     shell::orvanta_web9& application = app();
     // A progress dialog may still be up from the road to the table.
     if (!application.nativeManager->removeAllDialogs()) application.nativeManager->removeAllDialogs();
@@ -269,14 +271,14 @@ void Table::makeClips() {
 
     container_ad = std::make_shared<platform::Container>();
     container_ad->setName("container_ad");
-    adContainer = makeAs<shell::PictureHolder>(shell::kTableBannerClass, "adContainer");
+    adContainer = makeAs<leftBanner>(leftBanner::kClassName, "adContainer");
 
     inviteBuddiesC = make("inviteFriendsC", "inviteBuddiesC");
     inviteBContainer = std::make_shared<platform::Container>();
     inviteBContainer->setName("inviteBContainer");
     inviteBuddiesMc = std::make_shared<platform::Container>();
     inviteBuddiesMc->setName("inviteBuddiesMc");
-    contactScreen = make("ContactMC", "contactScreen");
+    contactScreen = makeAs<ContactMC>("ContactMC", "contactScreen");
 
     chatMc = make("chatPanel", "chatMc");
     bigChatBoxMc = std::make_shared<platform::Container>();
@@ -334,9 +336,13 @@ void Table::create() {
     chatOutTxt->setMultiline(true);
 
     // The banner.
-    if (adContainer) container_ad->addChild(adContainer);
-    // FIXME: the banner's rotation from the game-settings document's playLeftAd comes with the banner; without
-    // the document (internetConnection false) it stays on its own art, as it does now.
+    if (adContainer) {
+        container_ad->addChild(adContainer);
+        // Without the document (internetConnection false) the banner stays on its own art.
+        const shell::GameSettings* settings = application.nativeManager->gameSettings();
+        if (application.internetConnection && settings)
+            adContainer->prepareGallery(settings->bannerPeriod * 1000, settings->banners);
+    }
 
     // The last trick's backdrop dims the felt of the play area, beneath the seat panels that reach over it.
     addChild(LastTrickContainerBlackScreen);
@@ -357,7 +363,7 @@ void Table::create() {
 
     activate_dash_call(false);
     activate_bid(false);
-    // FIXME: the help button opens the contact form once the form is built.
+    tap(btn_help_mc.get(), [this] { contactUsHandeler(); });
     btn_help_mc->setAlpha(1);
 
     LastTrickContainerBlackScreen->setVisible(false);
@@ -503,7 +509,7 @@ void Table::destroy() {
     // The round lives on until the leave's teardown, so that the leave can still close its panels through it.
     ownPanelTaps_.clear();
     startVoteTap_.disconnect();
-    // FIXME: the banner's rotation stops here once it is built.
+    if (adContainer) adContainer->destroy();
 }
 
 // [SECTION] Seat panels and names

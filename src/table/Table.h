@@ -40,11 +40,13 @@
 #include "shell/Interface.h"
 #include "shell/VScrollController.h"
 #include "social/TableSocial.h"
+#include "table/ContactMC.h"
 #include "table/ScoreRowValues.h"
 #include "table/SeatPanel.h"
 #include "table/TableClips.h"
 #include "table/TableLayout.h"
 #include "table/TableOverlays.h"
+#include "table/leftBanner.h"
 
 namespace badges {
 class Avoid;
@@ -127,6 +129,8 @@ public:
     void SettingsClicked();
     // Opens the last-trick view over the play area (its button dimmed while it is open), or closes it.
     void LastTrickClicked();
+    // The help button: the contact form opens over the dimming layer.
+    void contactUsHandeler();
     // The settings menu's restart item for the restart vote: dimmed and without a tap while the local vote is
     // pending, for a watcher and once the room's game is over ("end" 1); otherwise at full strength, its tap
     // sending the vote unless `tap` is RestartTap::Remove (a leave).
@@ -269,10 +273,10 @@ public:
     std::shared_ptr<platform::MovieClip> _QuitMessageMc;
     std::shared_ptr<platform::Container> black_screen;
     std::shared_ptr<platform::Container> container_ad;
-    std::shared_ptr<shell::PictureHolder> adContainer;
+    std::shared_ptr<leftBanner> adContainer;
     std::shared_ptr<platform::MovieClip> inviteBuddiesC;
     std::shared_ptr<platform::Container> inviteBContainer, inviteBuddiesMc;
-    std::shared_ptr<platform::MovieClip> contactScreen;
+    std::shared_ptr<ContactMC> contactScreen;
     std::shared_ptr<platform::MovieClip> chatMc;
     std::shared_ptr<platform::Container> bigChatBoxMc, chatBoxMc;
     std::shared_ptr<platform::TextField> chatOutTxt;

@@ -113,7 +113,7 @@ void Table::applyLayout(const TableLayout& l) {
     place(home_top_border_mc.get(), l.home_top_border_mc);
     home_top_border_mc->resize_decors(l.screenFrameDecor.width, l.screenFrameDecor.height);
     place(contactScreen.get(), l.contactScreen);
-    // FIXME: the contact form's fields follow it here (contactInnerResize) once the form is built.
+    if (contactScreenAppear) contactScreen->contactInnerResize(cuScaler);
     place(inviteBuddiesC.get(), l.inviteBuddiesC);
     place(chatMc.get(), l.chatMc);
     poseInputNativeTxt(l.chatInputScale);
