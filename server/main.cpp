@@ -222,6 +222,11 @@ int main(int argc, char** argv) {
     web::DirectoryTables tables(zone.directory());
     web::WebServices services(io, webSettings, *stored, sessions, tables, [&clock] { return clock.epochSeconds(); });
 
+    // Taken before anyone can know the server is up (the ready file, the "ready" line): a SIGTERM that follows them
+    // at once must stop the server cleanly, not end it by the signal's default.
+    boost::asio::signal_set signals(io, SIGTERM, SIGINT);
+    ::signal(SIGPIPE, SIG_IGN);
+
     // Every listener of the process, started in turn; the ready file carries all their ports.
     std::vector<std::unique_ptr<server::net::Listener>> listeners;
     server::net::WebSocketOptions ws;
@@ -250,7 +255,6 @@ int main(int argc, char** argv) {
 
     std::cerr << "orvanta-server: ready" << std::endl;
 
-    boost::asio::signal_set signals(io, SIGTERM, SIGINT);
     boost::asio::steady_timer deadline(io);
     bool stopping = false;
     const auto stop = [&] {
@@ -279,7 +283,6 @@ int main(int argc, char** argv) {
         });
     };
     if (options.exitWithPid > 0) look();
-    ::signal(SIGPIPE, SIG_IGN);
     io.run();
     listeners.clear();
     return 0;

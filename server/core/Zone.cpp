@@ -630,39 +630,8 @@ void Zone::setRoomVariables(int roomId, const GsvObject& changes, const std::vec
     std::vector<std::string> changed;
     directory_->updateRoom(roomId, [&](RoomRecord& r) {
         for (const std::string& key : changes.keys()) {
-            // Copy by type: the record keeps the type the extension gave.
-            switch (*changes.typeOf(key)) {
-                case gsv::GsvType::Bool:
-                    r.room.variables.putBool(key, *changes.getBool(key));
-                    break;
-                case gsv::GsvType::Int:
-                    r.room.variables.putInt(key, *changes.getInt(key));
-                    break;
-                case gsv::GsvType::Double:
-                    r.room.variables.putDouble(key, *changes.getDouble(key));
-                    break;
-                case gsv::GsvType::Text:
-                    r.room.variables.putText(key, *changes.getText(key));
-                    break;
-                case gsv::GsvType::BoolArray:
-                    r.room.variables.putBoolArray(key, *changes.getBoolArray(key));
-                    break;
-                case gsv::GsvType::IntArray:
-                    r.room.variables.putIntArray(key, *changes.getIntArray(key));
-                    break;
-                case gsv::GsvType::DoubleArray:
-                    r.room.variables.putDoubleArray(key, *changes.getDoubleArray(key));
-                    break;
-                case gsv::GsvType::TextArray:
-                    r.room.variables.putTextArray(key, *changes.getTextArray(key));
-                    break;
-                case gsv::GsvType::Object:
-                    r.room.variables.putObject(key, *changes.getObject(key));
-                    break;
-                case gsv::GsvType::ObjectArray:
-                    r.room.variables.putObjectArray(key, *changes.getObjectArray(key));
-                    break;
-            }
+            // The record keeps the type the extension gave.
+            r.room.variables.copyMember(changes, key);
             changed.push_back(key);
         }
         for (const std::string& key : removed)

@@ -74,6 +74,17 @@ GsvObject& GsvObject::put(std::string key, T value) {
     return *this;
 }
 
+bool GsvObject::copyMember(const GsvObject& other, std::string_view key) {
+    const Entry* from = other.find(key);
+    if (!from) return false;
+    if (Entry* e = find(key)) {
+        e->value = from->value;
+    } else {
+        entries_.push_back(*from);
+    }
+    return true;
+}
+
 template <typename T>
 const T* GsvObject::get(std::string_view key) const {
     const Entry* e = find(key);

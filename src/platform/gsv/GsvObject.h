@@ -74,6 +74,8 @@ public:
     bool has(std::string_view key) const;
     std::optional<GsvType> typeOf(std::string_view key) const;
     // Answers whether the key was there.
+    // Puts `other`'s member `key` here with its type and value; false, and nothing changed, when `other` lacks it.
+    bool copyMember(const GsvObject& other, std::string_view key);
     bool remove(std::string_view key);
     void clear();
     // In the order they were first put.

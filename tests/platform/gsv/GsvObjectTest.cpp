@@ -146,4 +146,21 @@ TEST(GsvObjectTest, CopiesAreIndependent) {
     EXPECT_EQ(b.getObject("o")->getInt("n"), 2);
 }
 
+TEST(GsvObjectTest, ACopiedMemberKeepsItsTypeAndReplacesInPlace) {
+    GsvObject from;
+    from.putInt("ch", 2).putText("TN", "Table").putObject("o", GsvObject().putInt("n", 1));
+    GsvObject to;
+    to.putText("ch", "two").putBool("AI", true);
+
+    EXPECT_TRUE(to.copyMember(from, "ch"));
+    EXPECT_TRUE(to.copyMember(from, "o"));
+    EXPECT_FALSE(to.copyMember(from, "missing"));
+
+    EXPECT_EQ(to.typeOf("ch"), GsvType::Int) << "the copied type replaces the old one";
+    EXPECT_EQ(to.getInt("ch"), 2);
+    EXPECT_EQ(to.getObject("o")->getInt("n"), 1);
+    EXPECT_EQ(to.keys(), (std::vector<std::string>{"ch", "AI", "o"})) << "a replaced member keeps its place";
+    EXPECT_FALSE(to.has("missing"));
+}
+
 }  // namespace
