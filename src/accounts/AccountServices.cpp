@@ -201,17 +201,7 @@ bool AccountScreen::current() const {
 }
 
 platform::MovieClip* AccountScreen::part(std::string_view path) const {
-    platform::DisplayObject* found = view_.get();
-    std::size_t start = 0;
-    while (found) {
-        const std::size_t dot = path.find('.', start);
-        const std::string_view name = path.substr(start, dot == std::string_view::npos ? path.npos : dot - start);
-        auto* container = dynamic_cast<platform::Container*>(found);
-        found = container ? container->getChildByName(name).get() : nullptr;
-        if (dot == std::string_view::npos) break;
-        start = dot + 1;
-    }
-    return dynamic_cast<platform::MovieClip*>(found);
+    return view_ ? dynamic_cast<platform::MovieClip*>(view_->find(path)) : nullptr;
 }
 
 std::shared_ptr<platform::MovieClip> AccountScreen::makeView(std::string_view className, double alpha) {

@@ -72,18 +72,7 @@ bool AvatarMenu::onDisplay() const {
 }
 
 platform::MovieClip* AvatarMenu::child(std::string_view path) const {
-    if (!avatarMenu) return nullptr;
-    platform::DisplayObject* found = avatarMenu.get();
-    std::size_t start = 0;
-    while (found && start <= path.size()) {
-        const std::size_t dot = path.find('.', start);
-        const std::string_view name = path.substr(start, dot == std::string_view::npos ? path.npos : dot - start);
-        auto* container = dynamic_cast<platform::Container*>(found);
-        found = container ? container->getChildByName(name).get() : nullptr;
-        if (dot == std::string_view::npos) break;
-        start = dot + 1;
-    }
-    return dynamic_cast<platform::MovieClip*>(found);
+    return avatarMenu ? dynamic_cast<platform::MovieClip*>(avatarMenu->find(path)) : nullptr;
 }
 
 void AvatarMenu::create() {
