@@ -37,6 +37,8 @@ public:
     virtual std::string tableName() const { return {}; }
     // 1 English, 2 Arabic.
     virtual int language() const { return 1; }
+    // The client configuration file the next client loads.
+    virtual std::string gsvConfigPath() const { return "gsv-config.xml"; }
     // A new game-server client from the services; null when the services make none.
     virtual std::unique_ptr<platform::gsv::Client> makeGsvClient() { return nullptr; }
 

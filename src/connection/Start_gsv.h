@@ -215,7 +215,6 @@ public:
 
     static constexpr std::string_view kZone = "myOrvantaDemo";
     static constexpr std::string_view kLobbyRoom = "homeChat";
-    static constexpr std::string_view kConfigFile = "gsv-config.xml";
     static constexpr std::string_view kConnectFailedEnglish = "Can not connect to the game server .. Please try again";
     static constexpr std::string_view kConnectFailedArabic = "تعذر الاتصال بخادم اللعبة .. حاول مرة أخرى";
 

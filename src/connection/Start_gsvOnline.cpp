@@ -43,7 +43,7 @@ void Start_gsv::go_game() {
         }
         // Every handler is in place before the client reports anything: the load answers on a later turn.
         hookClient();
-        gsv->loadConfig(std::string(kConfigFile));
+        gsv->loadConfig(app_.gsvConfigPath());
         return;
     }
     if (app_.currentLayout() == "home" && gsv) gsv->joinRoom(std::string(kLobbyRoom));

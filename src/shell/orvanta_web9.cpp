@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <filesystem>
 
 #include "accounts/Activation.h"
 #include "accounts/Avatar.h"
@@ -276,6 +277,12 @@ connection::TableParts* orvanta_web9::displayedTable() {
 }
 
 // [SECTION] Where the connection object hands the server's events
+
+std::string orvanta_web9::gsvConfigPath() const {
+    // A relative name is a file packaged with the app.
+    const std::filesystem::path file = services_.settings().gameServer.configFile;
+    return (file.is_absolute() ? file : std::filesystem::path(ORVANTA_ASSETS_DIR) / file).string();
+}
 
 void orvanta_web9::homeBack() {
     if (auto* home = screenAs<lobby::Home>("home")) home->backHandeler();

@@ -158,6 +158,7 @@ public:
     std::string playerPicture() const override { return playerImgUrl.value_or(""); }
     std::string tableName() const override { return TableName; }
     int language() const override { return lang; }
+    std::string gsvConfigPath() const override;
     std::unique_ptr<platform::gsv::Client> makeGsvClient() override { return services_.makeGsvClient(); }
     void homeBack() override;
     void homeMessage(const std::string& text) override;
