@@ -103,6 +103,7 @@ public:
     void setFriendRequest(const std::string& nickName, const std::string& userName, int userId) override {
         pending = {nickName, userName, std::to_string(userId)};
     }
+    void startRound() override { ++roundsStarted; }
     void openTable() override {
         sinks.push_back("openTable");
         layout = "table";
@@ -118,6 +119,7 @@ public:
     gsv::RecordingClient* recording = nullptr;
     server::testing::MemoryTransport* memory = nullptr;
     int clientsMade = 0;
+    int roundsStarted = 0;
     std::vector<std::string> sinks;
     std::vector<std::string> messages;
     std::vector<std::string> pending;
@@ -154,6 +156,31 @@ public:
         c.push(gsv::RoomJoined{lobby});
         advance(0);
         return c;
+    }
+
+    static constexpr int kTableRoom = 41;
+    // Logged in, then the table room joined: the table shows and its pump runs.
+    gsv::RecordingClient& joinTable(int roomId = kTableRoom) {
+        auto& c = app.recording && gsv.connectionLost ? *app.recording : logInRecorded();
+        gsv::Room table;
+        table.id = roomId;
+        table.name = "Table " + std::to_string(roomId);
+        table.isGame = true;
+        c.push(gsv::RoomJoined{table});
+        advance(0);
+        return c;
+    }
+    // A reply of the table room, handed over by the pump's next look.
+    void reply(const std::string& command, gsv::GsvObject params = {}, int roomId = kTableRoom) {
+        app.recording->push(gsv::ExtensionResponse{command, std::move(params), roomId});
+        advance(connection::LOBBY::kPumpPace);
+    }
+    // The extension requests sent to the table since the login, oldest first.
+    std::vector<gsv::ExtensionRequest> tableRequests() const {
+        std::vector<gsv::ExtensionRequest> out;
+        for (auto& r : app.recording->sent<gsv::ExtensionRequest>())
+            if (r.command != "t") out.push_back(r);
+        return out;
     }
 
     support::Harness harness;
