@@ -4,6 +4,7 @@
 // shows it or another screen. The table's teardown calls are recorded in order.
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,10 @@ public:
     void TurnOffGlow() override { calls.push_back("TurnOffGlow"); }
     void glowAutoPlayWhenOn() override { calls.push_back("glowAutoPlayWhenOn"); }
     void clearRestartVote() override { calls.push_back("clearRestartVote"); }
-    void bidReply(const platform::gsv::GsvObject&) override { calls.push_back("bidReply"); }
+    void bidReply(const platform::gsv::GsvObject&) override {
+        calls.push_back("bidReply");
+        if (bidThrows) throw std::runtime_error("a badge that fails");
+    }
     void passReply(const platform::gsv::GsvObject&) override { calls.push_back("passReply"); }
     void callReply(const platform::gsv::GsvObject&) override { calls.push_back("callReply"); }
 
@@ -102,6 +106,7 @@ public:
     std::shared_ptr<platform::Container> strip = std::make_shared<platform::Container>();
     std::vector<std::string> calls;
     bool leavingNow = false;
+    bool bidThrows = false;
     std::vector<connection::CardView> trickInPlayOrder;
     connection::ARRANGE arrange;
 };
