@@ -41,9 +41,7 @@ const RoutingCase kCases[] = {
      [](auto&, auto& c) { c.push(gsv::RoomJoined{room(1, "homeChat")}); },
      {"onRoomJoin homeChat", "onRoomJoin homeChat", "onRoomJoin homeChat", "onRoomJoin homeChat",
       "onRoomJoin homeChat"}},
-    {"join error",
-     [](auto&, auto& c) { c.push(gsv::RoomJoinError{}); },
-     {"", "", "onJoinError", "onJoinError", ""}},
+    {"join error", [](auto&, auto& c) { c.push(gsv::RoomJoinError{}); }, {"", "", "onJoinError", "onJoinError", ""}},
     {"creation error",
      [](auto&, auto& c) { c.push(gsv::RoomCreationError{}); },
      {"", "", "onRoomCreationError", "", ""}},
@@ -60,22 +58,34 @@ const RoutingCase kCases[] = {
      },
      {"", "", "onRoomFindResult", "", ""}},
     {"table reply",
-     [](auto&, auto& c) { c.push(gsv::ExtensionResponse{"Test", {}, kTableRoom}); },
+     [](auto&, auto& c) {
+         c.push(gsv::ExtensionResponse{"Test", {}, kTableRoom});
+     },
      {"", "", "", "queued Test", ""}},
     {"reply of another room",
-     [](auto&, auto& c) { c.push(gsv::ExtensionResponse{"Test", {}, kTableRoom + 1}); },
+     [](auto&, auto& c) {
+         c.push(gsv::ExtensionResponse{"Test", {}, kTableRoom + 1});
+     },
      {"", "", "", "", ""}},
     {"public message",
-     [](auto&, auto& c) { c.push(gsv::PublicMessage{gsv::User{5, "dev5"}, kTableRoom, "hi", {}}); },
+     [](auto&, auto& c) {
+         c.push(gsv::PublicMessage{gsv::User{5, "dev5"}, kTableRoom, "hi", {}});
+     },
      {"", "", "publicMessage home", "publicMessage table", ""}},
     {"a buddy's presence",
-     [](auto&, auto& c) { c.push(gsv::BuddyOnlineStateUpdate{buddy("dev5"), false}); },
+     [](auto&, auto& c) {
+         c.push(gsv::BuddyOnlineStateUpdate{buddy("dev5"), false});
+     },
      {"", "", "updateUrBuddysView dev5", "tableBuddyView dev5", ""}},
     {"own presence, as the server marks it",
-     [](auto&, auto& c) { c.push(gsv::BuddyOnlineStateUpdate{buddy("dev5"), true}); },
+     [](auto&, auto& c) {
+         c.push(gsv::BuddyOnlineStateUpdate{buddy("dev5"), true});
+     },
      {"", "", "", "", ""}},
     {"own presence, by name",
-     [](auto&, auto& c) { c.push(gsv::BuddyOnlineStateUpdate{buddy("dev1"), false}); },
+     [](auto&, auto& c) {
+         c.push(gsv::BuddyOnlineStateUpdate{buddy("dev1"), false});
+     },
      {"", "", "", "", ""}},
     {"buddy added, error, variables",
      [](auto&, auto& c) {

@@ -180,10 +180,10 @@ TEST(GameServerLogin, KeepAliveOnlyOnHomeAndTableAndNeverAfterALoss) {
 // [SECTION] Lost connection and teardown
 
 TEST(GameServerLogin, ALossOnHomeRunsHomesBackOnceAndTheNextHomeConnectsAnew) {
-    for (auto report : {gsv::RecordingClient::DisconnectReport::ConnectionLost,
-                        gsv::RecordingClient::DisconnectReport::Silent}) {
+    for (auto report :
+         {gsv::RecordingClient::DisconnectReport::ConnectionLost, gsv::RecordingClient::DisconnectReport::Silent}) {
         SCOPED_TRACE(report == gsv::RecordingClient::DisconnectReport::Silent ? "drop never reported"
-                                                                               : "drop reported");
+                                                                              : "drop reported");
         OnlineFixture f;
         f.app.report = report;
         auto& c = f.logInRecorded();
@@ -203,8 +203,8 @@ TEST(GameServerLogin, ALossOnHomeRunsHomesBackOnceAndTheNextHomeConnectsAnew) {
 }
 
 TEST(GameServerLogin, HomesBackLeavesNoClientLoggedInWhetherTheDropIsReportedLateOrNever) {
-    for (auto report : {gsv::RecordingClient::DisconnectReport::ConnectionLost,
-                        gsv::RecordingClient::DisconnectReport::Silent}) {
+    for (auto report :
+         {gsv::RecordingClient::DisconnectReport::ConnectionLost, gsv::RecordingClient::DisconnectReport::Silent}) {
         OnlineFixture f;
         f.app.report = report;
         auto& c = f.logInRecorded();

@@ -34,8 +34,8 @@ public:
         accounts.addDevAccounts(6);
         registry.add(std::string(server::core::kTableExtensionId), std::string(server::core::kTableExtensionClass),
                      [](server::core::ExtensionContext& context) {
-                         return std::make_unique<server::table::TableExtension>(context,
-                                                                                server::core::PicturePolicy{}, 23);
+                         return std::make_unique<server::table::TableExtension>(context, server::core::PicturePolicy{},
+                                                                                23);
                      });
         configPath = std::filesystem::temp_directory_path() /
                      ("orvanta-gsv-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".xml");

@@ -49,7 +49,7 @@ TEST_F(TablePump, BeforeTheGameStartsEveryWaitingReplyGoesInOneRunInArrivalOrder
     f.advance(0.2);
     for (int chair : {3, 1, 0, 2, 1}) arrive("FT", vote(true, chair));
     EXPECT_TRUE(glowsAfter(1.25).empty());  // t = 1.45
-    EXPECT_EQ(glowsAfter(0.1),                // t = 1.55
+    EXPECT_EQ(glowsAfter(0.1),              // t = 1.55
               (std::vector<std::string>{"GlowPanel 3", "GlowPanel 1", "GlowPanel 0", "GlowPanel 2", "GlowPanel 1"}));
     EXPECT_TRUE(f.gsv._LOBBY->ServerCMDArray.empty());
     arrive("FT", vote(true, 0));  // the next look is 1.5 s after the empty one, at 3.0
@@ -143,16 +143,26 @@ TEST_F(TablePump, TheVoteReplyStepsByItsKeysAndTheTablesState) {
     };
     const Case cases[] = {
         {"a vote lights its seat only", vote(true, 2), "no", 1, {"GlowPanel 2"}},
-        {"the game starts with computers", vote(false, 0, "yes"), "yes", 1,
+        {"the game starts with computers",
+         vote(false, 0, "yes"),
+         "yes",
+         1,
          {"TurnOffGlow", "dimStartVote", "glowAutoPlayWhenOn", "clearRestartVote"}},
-        {"the vote ends, the table still waits", vote(false, 0, "no"), "no", 1,
+        {"the vote ends, the table still waits",
+         vote(false, 0, "no"),
+         "no",
+         1,
          {"TurnOffGlow", "clearRestartVote", "enableStartVote"}},
         {"the vote ends, no computers", vote(false, 0, "no"), "no", 0, {"TurnOffGlow", "clearRestartVote"}},
-        {"a vote without a chair", [] {
+        {"a vote without a chair",
+         [] {
              GsvObject p;
              p.putBool("on", true);
              return p;
-         }(), "no", 1, {}},
+         }(),
+         "no",
+         1,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
