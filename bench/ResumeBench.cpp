@@ -16,8 +16,8 @@ namespace gsv = platform::gsv;
 
 platform::gsv::GsvObject playingRecord() {
     auto p = connection_test::getVars(2, "PLAYING", 3, "yes");
-    p.putText("krt3", connection_test::hand({"2$0", "5$1", "9$1", "12$2", "3$3", "7$3", "10$0", "13$2", "4$1",
-                                             "6$2", "8$3", "11$0"}));
+    p.putText("krt3", connection_test::hand(
+                          {"2$0", "5$1", "9$1", "12$2", "3$3", "7$3", "10$0", "13$2", "4$1", "6$2", "8$3", "11$0"}));
     for (int n : {1, 2, 4}) p.putText("krt" + std::to_string(n), connection_test::hidden(12));
     p.putText("2CARD", "12$1").putInt("TC", 1).putInt("TS", 1).putInt("FS", 3).putInt("BW", 2).putInt("3FC", 2);
     p.putText("OUarr", "2,-1,0,").putText("CLRarr", "3,4,1,").putText("BIDarr", "1,3,2,");
@@ -30,7 +30,8 @@ platform::gsv::GsvObject playingRecord() {
 
 void BM_ResumePlayingRecord(benchmark::State& state) {
     platform::TestServices services;
-    auto app = std::make_shared<shell::orvanta_web9>(services, [] {}, 7u);
+    auto app = std::make_shared<shell::orvanta_web9>(
+        services, [] {}, 7u);
     services.stage().addChild(app);
     app->playerFbId = "dev1";
     app->addScreen("Home");

@@ -205,7 +205,8 @@ void Start_gsv::onPrivateMessage(const platform::gsv::PrivateMessage& message) {
         }
         // The text's own name is the sender's word; the server's is checked, so it is the one shown.
         const auto cut = text.find('&');
-        const std::string textName = cut == std::string::npos ? "" : text.substr(cut + 1, text.find('&', cut + 1) - cut - 1);
+        const std::string textName =
+            cut == std::string::npos ? "" : text.substr(cut + 1, text.find('&', cut + 1) - cut - 1);
         const std::string name = message.params.getText("senderName").value_or(textName);
         app_.showFriendRequest(name);
         app_.setFriendRequest(name, message.sender.name, message.sender.id);
