@@ -8,6 +8,7 @@
 //   [SECTION] Routing
 //   [SECTION] Private-message commands
 
+#include <algorithm>
 #include <string>
 
 #include "connection/ARRANGE.h"
@@ -199,7 +200,10 @@ void Start_gsv::onPrivateMessage(const platform::gsv::PrivateMessage& message) {
         if (layout != "table") return;
         // Only a player of this table may ask, and the name shown is the one the server vouches for.
         auto room = gsv ? gsv->lastJoinedRoom() : std::nullopt;
-        if (!room || room->name == kLobbyRoom || !gsv->userById(message.sender.id)) {
+        const bool seatedHere = room && room->name != kLobbyRoom &&
+                                std::any_of(room->users.begin(), room->users.end(),
+                                            [&](const platform::gsv::User& u) { return u.id == message.sender.id; });
+        if (!seatedHere) {
             platform::debugTrace(kTrace, "Invite buddy: the sender is not at this table; dropped");
             return;
         }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "OnlineFixture.h"
+#include "lobby/Home.h"
+#include "shell/ShellApp.h"
 
 namespace connection_test {
 namespace {
@@ -229,6 +231,58 @@ TEST(GameServerLogin, ALossAtTheTableRunsTheTablesLeaveAndNotHomes) {
     f.advance(0);
     EXPECT_EQ(f.app.sinks, std::vector<std::string>{"tableLostConnection"});
     EXPECT_EQ(f.app.layout, "Menu");
+}
+
+}  // namespace
+}  // namespace connection_test
+
+// [SECTION] Home's part, on the real app
+
+namespace connection_test {
+namespace {
+
+struct HomeOnline {
+    HomeOnline() {
+        app = &t.start();
+        app->playerFbId = "dev1";
+        app->addScreen("Home");
+        auto& c = *t.harness.gsv();
+        c.push(gsv::ConfigLoaded{});
+        c.push(gsv::ConnectionResult{true, {}});
+        c.push(gsv::LoginOk{gsv::User{11, "dev1"}, "myOrvantaDemo", {}});
+        t.harness.advance(0);
+        t.harness.sounds().clear();
+    }
+    shelltest::ShellApp t;
+    shell::orvanta_web9* app = nullptr;
+};
+
+TEST(GameServerLogin, HomeConnectsOnEveryShowingAndItsBackRunsOnceOnALoss) {
+    HomeOnline h;
+    EXPECT_EQ(h.t.harness.services().gsvClientsMade(), 1);
+    ASSERT_TRUE(h.app->gsv_class->connectionLost);
+    h.t.harness.gsv()->push(gsv::ConnectionLost{"network"});
+    h.t.harness.advance(1);
+    EXPECT_EQ(h.app->current_layout, "Menu");
+    EXPECT_EQ(h.t.harness.sounds().played(), std::vector<std::string>{"click"});
+    EXPECT_FALSE(h.app->gsv_class->connectionLost);
+    EXPECT_EQ(h.app->gameClient(), nullptr);
+
+    h.app->addScreen("Home");
+    h.t.harness.advance(0);
+    EXPECT_EQ(h.t.harness.services().gsvClientsMade(), 2);
+}
+
+TEST(GameServerLogin, HomesFailureMessageShowsInItsBox) {
+    shelltest::ShellApp t;
+    shell::orvanta_web9& app = t.start();
+    app.addScreen("Home");
+    t.harness.gsv()->push(gsv::ConnectionResult{false, "refused"});
+    t.harness.advance(0);
+    auto* home = app.screenAs<lobby::Home>("home");
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->messageShown());
+    EXPECT_EQ(home->messageText(), connection::Start_gsv::kConnectFailedEnglish);
 }
 
 }  // namespace
