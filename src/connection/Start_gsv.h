@@ -170,7 +170,8 @@ public:
     std::unique_ptr<SCORE> _SCORE;
     std::unique_ptr<ResetMyVars> _ResetMyVars;
     std::unique_ptr<LOBBY> _LOBBY;
-    // The keep-alive timer; the connection starts it once logged in.
+    // The keep-alive timer: started at the first configuration load and never stopped; only its handler comes
+    // and goes with the connection.
     std::unique_ptr<platform::Timer> checkTimer;
     std::unique_ptr<Spectator> _Spectator;
     std::unique_ptr<UserData> _UserData;

@@ -68,6 +68,10 @@ public:
     virtual void bidReply(const platform::gsv::GsvObject& /*params*/) {}
     virtual void passReply(const platform::gsv::GsvObject& /*params*/) {}
     virtual void callReply(const platform::gsv::GsvObject& /*params*/) {}
+    // The resumed round's badges: every seat's bid (BID.update_bidP1_icons..), or every seat's final call and the
+    // bid winner's (CALL.update_player1_call_icon.., BID.update_bid_winner_icon).
+    virtual void showBidBadges() {}
+    virtual void showCallBadges() {}
     // The local restart vote cleared and the restart item refreshed (ROUNDS.VoteReset, CheckResetVisible).
     virtual void clearRestartVote() {}
 };

@@ -260,7 +260,7 @@ void UserData::CheckAnySavedParams() {
         if (DashArray[myIndex] == "empty") round->dash->play();
     } else if (CurrentState == "bid") {
         round->bidRound = std::make_unique<rounds::BidRound>(round->players, round->index, round->noneDashed, *host);
-        // FIXME: the seats' bid badges (BID.update_bidP1_icons..) come with the badges' online entry points.
+        table->showBidBadges();
         host->badges().update_pass_icon();
         host->badges().GetDashIcons();
         host->panels().check_player2();
@@ -272,12 +272,13 @@ void UserData::CheckAnySavedParams() {
         }
     } else if (CurrentState == "call") {
         round->bidRound = std::make_unique<rounds::BidRound>(round->players, round->index, round->noneDashed, *host);
-        // FIXME: the final-call and bid-winner badges come with the badges' online entry points.
+        table->showCallBadges();
         host->badges().GetDashIcons();
         table->showTricksWon({0, 0, 0, 0});
         host->panels().check_player2();
         if (myTurn) round->bidRound->play_call();
     } else if (CurrentState == "PLAYING") {
+        table->showCallBadges();
         host->badges().GetDashIcons();
         table->showTricksWon(TricksWonArray);
         host->panels().check_player2();

@@ -228,6 +228,8 @@ public:
     void bidReply(const platform::gsv::GsvObject& params) override;
     void passReply(const platform::gsv::GsvObject& params) override;
     void callReply(const platform::gsv::GsvObject& params) override;
+    void showBidBadges() override;
+    void showCallBadges() override;
 
     // [SECTION] Table objects (each lives exactly as long as the screen)
     std::unique_ptr<offline::StartGame> _OFFLINEGame;

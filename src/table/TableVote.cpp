@@ -70,4 +70,13 @@ void Table::callReply(const platform::gsv::GsvObject& params) {
     _CALL->UpdateCallData(params);
 }
 
+void Table::showBidBadges() {
+    for (int player = 1; player <= 4; ++player) _BID->update_bid_icon(player);
+}
+
+void Table::showCallBadges() {
+    for (int player = 1; player <= 4; ++player) _CALL->update_call_icon(player);
+    _BID->update_bid_winner_icon();
+}
+
 }  // namespace table

@@ -119,6 +119,23 @@ TEST(GameResume, TheAuctionOpensTheRightPanelOnTheLocalTurnOnly) {
     }
 }
 
+TEST(GameResume, EachPhaseDrawsItsSeatsBadges) {
+    struct Case {
+        const char* phase;
+        int seat;  // whose badge shows; seat 1 sits opposite the local seat 3, on panel 2
+    };
+    for (const Case c : {Case{"bid", 1}, Case{"call", 1}, Case{"PLAYING", 1}}) {
+        SCOPED_TRACE(c.phase);
+        ResumedTable r;
+        auto params = record(c.phase, 2);
+        params.putInt("1B", 5).putInt("1S", 2).putInt("1FC", 5).putInt("BW", 1).putInt("FC", 5).putInt("FS", 2);
+        r.reply("GetVars", params);
+        platform::DisplayObject* badge = r.table()->panel2->find("comboIcon");
+        ASSERT_NE(badge, nullptr);
+        EXPECT_TRUE(badge->visible());
+    }
+}
+
 TEST(GameResume, TheCallPhaseShowsNoTricksAndOpensTheCallPanelOnTheLocalTurn) {
     ResumedTable r;
     auto params = record("call", 3);
@@ -202,6 +219,34 @@ TEST(GameResume, AGameNotStartedBuildsNoRound) {
     EXPECT_EQ(r.gsv()._UserData->CurrentState, "PLAYING");
     EXPECT_EQ(r.app().rounds, nullptr);
     EXPECT_TRUE(r.gsv().krootOf(3).empty());
+}
+
+// [SECTION] The Dash phase's end in the queue
+
+GsvObject bidOfSeat1(int tricks) {
+    GsvObject p;
+    p.putBool("IsBid", true).putInt("Pl", 1).putInt("1B", tricks).putInt("1S", 2).putText("1C", "call");
+    p.putInt("trn", 2).putInt("MC", tricks).putInt("MS", 3).putBool("FB", false);
+    return p;
+}
+
+TEST(GameResume, ABidBehindTheFinalDashIsAppliedAndOneBeforeItIsNot) {
+    ResumedTable r;
+    auto params = record("dashCall", 1);
+    params.putText("3D", "false");
+    r.reply("GetVars", params);
+    r.reply("Bid", bidOfSeat1(5));  // still the Dash phase: dropped
+    EXPECT_EQ(r.gsv().player1_bid, -1);
+
+    GsvObject lastDash;
+    lastDash.putInt("Pl", 4).putText("D", "false").putBool("F", true).putText("stat", "bid").putInt("trn", 1);
+    lastDash.putInt("MC", 4).putInt("MS", 0).putBool("FB", false);
+    r.client->push(gsv::ExtensionResponse{"Dash", lastDash, kTableRoom});
+    r.client->push(gsv::ExtensionResponse{"Bid", bidOfSeat1(6), kTableRoom});
+    r.t.harness.advance(3);
+    EXPECT_EQ(r.gsv()._UserData->CurrentState, "bid");
+    EXPECT_EQ(r.gsv().player1_bid, 6);
+    EXPECT_EQ(r.gsv().who_is_turn, 2);
 }
 
 // [SECTION] Pictures of a resumed table, with ORVANTA_SHOTS_DIR set
