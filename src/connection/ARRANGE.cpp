@@ -1,14 +1,20 @@
 #include "connection/ARRANGE.h"
 
+#include <algorithm>
+
+#include "connection/AppLink.h"
 #include "connection/Seats.h"
 #include "connection/Start_gsv.h"
 #include "connection/TableParts.h"
 #include "platform/core/Trace.h"
 #include "platform/display/MovieClip.h"
+#include "rounds/Rounds.h"
 
 namespace connection {
 
 namespace {
+
+constexpr std::string_view kTrace = "connection";
 
 platform::MovieClip* turnLight(TableParts& table, int panel) {
     platform::Container* seat = table.seatPanel(panel);
@@ -43,6 +49,117 @@ void ARRANGE::check_player2() {
     const int turn = gsv_.who_is_turn;
     if (turn < 1 || turn > 4 || !seesTable(gsv_.myChair)) return;
     if (auto* led = turnLight(table_, panelForChair(turn - 1, gsv_.myChair))) led->gotoAndPlay("show");
+}
+
+// [SECTION] Intake and dispatch
+
+void ARRANGE::onExtensionResponse(const platform::gsv::ExtensionResponse& response) {
+    if (table_.leaving() || !gsv_._LOBBY->fromThisTable(response)) {
+        platform::debugTrace(kTrace, "\"" + response.command + "\" is not this table's; dropped");
+        return;
+    }
+    gsv_._LOBBY->ServerObjectArray.push_back(response.params);
+    gsv_._LOBBY->ServerCMDArray.push_back(response.command);
+}
+
+void ARRANGE::PrintParams(const platform::gsv::GsvObject& params) const {
+    std::vector<std::string> keys = params.keys();
+    std::sort(keys.begin(), keys.end());
+    std::string listing;
+    for (const auto& key : keys) {
+        const auto type = params.typeOf(key);
+        listing += key + ":" + std::string(type ? platform::gsv::typeName(*type) : "?") + " ";
+    }
+    platform::debugTrace(kTrace, listing);
+}
+
+void ARRANGE::MakeParams(const platform::gsv::GsvObject& params, const std::string& command) {
+    const bool dashPhase = gsv_._UserData->CurrentState == "dashCall";
+    rounds::Rounds* round = gsv_.app().currentRounds();
+    auto noRound = [&] { platform::debugTrace(kTrace, "\"" + command + "\" finds no round; dropped"); };
+    if (command == "RoomCreated") {
+        gsv_._UserData->SendAdminData();
+    } else if (command == "UserJoined") {
+        gsv_._UserData->SendUserData();
+    } else if (command == "GetVars") {
+        PrintParams(params);
+        gsv_._UserData->UpdateUserData(params);
+    } else if (command == "StartGame") {
+        startGame();
+    } else if (command == "Dash") {
+        PrintParams(params);
+        if (round)
+            round->DashReceivedOnline(params);
+        else
+            noRound();
+    } else if (command == "Bid" || command == "Call" || command == "Card") {
+        PrintParams(params);
+        // The final "Dash" reply moves the phase on; anything of the auction before it is stale.
+        if (dashPhase) return;
+        if (command == "Bid") {
+            const auto isBid = params.getBool("IsBid");
+            if (!isBid) {
+                platform::debugTrace(kTrace, "\"Bid\" without Bool IsBid; dropped");
+                return;
+            }
+            if (*isBid)
+                table_.bidReply(params);
+            else
+                table_.passReply(params);
+            if (round)
+                round->check_bid_turn(params);
+            else
+                noRound();
+        } else if (command == "Call") {
+            table_.callReply(params);
+        } else {
+            // FIXME: TRICKS.GetPlayedCard comes with online trick play.
+            platform::debugTrace(kTrace, "\"Card\" reaches no trick play yet");
+        }
+        check_player2();
+    } else if (command == "FT") {
+        voteReply(params);
+    } else if (command == "ResetGame" || command == "get_update_panels" || command == "GetSmile" ||
+               command == "Get_Load_Game") {
+        // FIXME: new rounds, the seat-panel updates, the smileys and the saved game come with their own work.
+        platform::debugTrace(kTrace, "\"" + command + "\" reaches no handler yet");
+    } else if (command == "Test2") {
+        PrintParams(params);
+    }
+}
+
+void ARRANGE::startGame() {
+    gsv_._UserData->bd2 = "yes";
+    // A game started twice (or after a record of it) must not deal its cards a second time.
+    gsv_.clearDealtCards();
+    table_.clearTableCardLists();
+    AppLink& app = gsv_.app();
+    app.startRound();
+    if (rounds::Rounds* round = app.currentRounds()) round->checkRound();
+}
+
+void ARRANGE::voteReply(const platform::gsv::GsvObject& params) {
+    const auto on = params.getBool("on");
+    if (!on) {
+        platform::debugTrace(kTrace, "\"FT\" without Bool on; dropped");
+        return;
+    }
+    if (*on) {
+        const auto chair = params.getInt("ch");
+        if (!chair || *chair < 0 || *chair > 3) {
+            platform::debugTrace(kTrace, "\"FT\" without a chair 0..3; dropped");
+            return;
+        }
+        table_.GlowPanel(*chair);
+        return;
+    }
+    table_.TurnOffGlow();
+    if (params.getText("bd2").value_or("") == "yes") {
+        table_.dimStartVote();
+        table_.glowAutoPlayWhenOn();
+    }
+    table_.clearRestartVote();
+    if (gsv_._UserData->bd2 == "no" && gsv_._UserData->AllowComputer == 1) table_.enableStartVote();
 }
 
 }  // namespace connection

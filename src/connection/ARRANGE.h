@@ -1,10 +1,12 @@
 #pragma once
-// The table's dispatcher object, made with the table screen. So far it holds the two operations that the
-// offline and the online game share: laying out the four hands once they are built, and the turn light on the
-// seat panels.
-//
-// FIXME: the table message queue, its pump and the dispatch of the server's replies by command come with the
-// online table.
+// The table's dispatcher object, made with the table screen: the intake of the table extension's replies into the
+// lobby's queue, the dispatch of one reply by its command, and the two operations that the offline and the online
+// game share (laying out the four hands, the turn light).
+
+#include <string>
+
+#include "platform/gsv/GsvEvents.h"
+#include "platform/gsv/GsvObject.h"
 
 namespace connection {
 
@@ -24,10 +26,22 @@ public:
     // not 1 to 4 or the local chair names no seat to see the table from.
     void check_player2();
 
+    // The intake: a reply of this table's room, while no leave runs, joins the tail of the queue; the pump hands
+    // it on. Any other reply is dropped with a trace.
+    void onExtensionResponse(const platform::gsv::ExtensionResponse& response);
+    // Dispatches one reply by its command name (exact); unknown names change nothing.
+    void MakeParams(const platform::gsv::GsvObject& params, const std::string& command);
+    // Every key of the record, sorted, with its type, to the debug trace.
+    void PrintParams(const platform::gsv::GsvObject& params) const;
+
     // A round's end is being waited for before the next message is handled.
     bool WaitingRoundFinish = false;
 
 private:
+    void startGame();
+    // The "FT" reply: one seat's vote to start with computers, or the vote's end.
+    void voteReply(const platform::gsv::GsvObject& params);
+
     Start_gsv& gsv_;
     TableParts& table_;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// FIXME: the sink of the game server's invitation events at a table comes with the private-message commands; the
-// table screen makes one for its life (_INVITATION).
+// The sink of the game server's invitation events at a table (the table screen makes one for its life,
+// _INVITATION). Table invitations between players travel as private messages, and the client reports no invitation
+// events, so it takes no action.
 
 namespace connection {
 

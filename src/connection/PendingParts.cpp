@@ -9,4 +9,11 @@ void SCORE::ResetBool(TableParts* table) {
     if (table) table->resetTricksWon();
 }
 
+void SCORE::UpdateScoreText(int p1, int p2, int p3, int p4) {
+    P1Score = p1;
+    P2Score = p2;
+    P3Score = p3;
+    P4Score = p4;
+}
+
 }  // namespace connection

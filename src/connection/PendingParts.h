@@ -14,25 +14,36 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Signal.h"
+#include "platform/gsv/GsvEvents.h"
 #include "platform/gsv/GsvObject.h"
+#include "platform/tween/Tweener.h"
 
 namespace connection {
 
+class AppLink;
+class Start_gsv;
 class TableParts;
 
-// FIXME: online scoring, the ranking and the score sheet come with online trick play.
+// FIXME: online scoring, the ranking and the score sheet's rows come with online trick play; the totals and the
+// lists that feed them are kept here.
 class SCORE {
 public:
     // Clears the per-round score state; the table's part needs the table screen.
     void ResetBool(TableParts* table);
+    // The four totals shown on the seat panels.
+    void UpdateScoreText(int p1, int p2, int p3, int p4);
+    // FIXME: rebuilding the sheet's rows from the lists comes with online scoring; until then it counts.
+    void ShowScoreSheet() { ++sheetsShown; }
+    int sheetsShown = 0;
 
     // Each seat's running total as last shown.
     int P1Score = 0, P2Score = 0, P3Score = 0, P4Score = 0;
-    // The score-sheet lists, one entry per round (index = round - 1).
-    std::vector<int> P1ArrayCalls, P2ArrayCalls, P3ArrayCalls, P4ArrayCalls;
-    std::vector<int> P1ArrayScore, P2ArrayScore, P3ArrayScore, P4ArrayScore;
-    std::vector<int> P1ArrayTricks, P2ArrayTricks, P3ArrayTricks, P4ArrayTricks;
-    std::vector<int> OverUnderArray, ColorArray, BidwinnerArray;
+    // The score-sheet lists, one item per round (index = round - 1), as the texts the server sent.
+    std::vector<std::string> P1ArrayCalls, P2ArrayCalls, P3ArrayCalls, P4ArrayCalls;
+    std::vector<std::string> P1ArrayScore, P2ArrayScore, P3ArrayScore, P4ArrayScore;
+    std::vector<std::string> P1ArrayTricks, P2ArrayTricks, P3ArrayTricks, P4ArrayTricks;
+    std::vector<std::string> OverUnderArray, ColorArray, BidwinnerArray;
 };
 
 // FIXME: opening the store "MySavedDataOnline" and the online save and reload come with online trick play.
@@ -42,17 +53,45 @@ class SaveGame {};
 // Start_gsv::Reset_Vars_Quit.
 class ResetMyVars {};
 
-// FIXME: the lobby, its room search and the table message queue come with the lobby and the dispatcher.
+// The lobby object: the table branch of the join report and the table message queue with its pump are built; the
+// rest of the lobby (room search, tables list, buddy list, creation) stands in with traces.
+// FIXME: the lobby's own parts come with the lobby; until then each stand-in keeps a record of what reached it.
 class LOBBY {
 public:
+    // Seconds between two dispatches once the table's game runs, and between two looks at an empty queue.
+    static constexpr platform::Seconds kPumpPace = 1.5;
+
+    // All three outlive this object (the connection object owns it).
+    LOBBY(Start_gsv& gsv, AppLink& app, platform::Tweener& tweens);
+    ~LOBBY();
+    LOBBY(const LOBBY&) = delete;
+    LOBBY& operator=(const LOBBY&) = delete;
+
     // True only while the local user watches a table instead of playing.
     bool IamSpectator = false;
 
     // The table message queue: entry i of both lists is the i-th oldest reply of the table's extension waiting
     // for the dispatcher (its parameter record and its command name). Every way out of a table empties both.
-    // FIXME: the intake and the pump that fill and drain it come with the dispatcher.
     std::vector<platform::gsv::GsvObject> ServerObjectArray;
     std::vector<std::string> ServerCMDArray;
+
+    // The join report: a table room shows the table and starts its one pump; "homeChat" the lobby's lists.
+    void onRoomJoin(const platform::gsv::RoomJoined& joined);
+    // The intake's question: whether a reply belongs to the table being played, so that replies of a room left
+    // earlier never reach the next table.
+    bool fromThisTable(const platform::gsv::ExtensionResponse& response) const;
+    // The id of the table room joined last; 0 before any.
+    int tableRoomId() const { return tableRoomId_; }
+    // How many pumps were started; only the newest one runs.
+    int pumpsStarted() const { return generation_; }
+
+    // Stand-ins of the lobby, each recorded by name in `received`.
+    void onJoinError(const platform::gsv::RoomJoinError& error);
+    void onRoomCreationError(const platform::gsv::RoomCreationError& error);
+    void onRoomFindResult(const platform::gsv::RoomFindResult& result);
+    void roomSearchDataArrived(const platform::gsv::RoomFindResult& result);
+    void updateUrBuddysView(const std::string& buddyName);
+    std::vector<std::string> received;
 
     // The joins that the table-password dialog calls: a listed table by the seat chosen (the id is the list row)
     // and a friend's or an invitation's table (the id is the room id), each with the typed password.
@@ -76,6 +115,19 @@ public:
     }
     void joinBuddyTable(int roomId, const std::string& password) { lastJoin = {"joinBuddyTable", roomId, password}; }
     std::optional<PasswordJoin> lastJoin;
+
+private:
+    // The pump of generation `generation`: dispatches the oldest waiting reply and re-arms itself; an older
+    // pump, or one that finds no table shown, ends without re-arming.
+    void CheckAvaialbleParams(int generation);
+    void arm(int generation);
+
+    Start_gsv& gsv_;
+    AppLink& app_;
+    platform::Tweener& tweens_;
+    int tableRoomId_ = 0;
+    int generation_ = 0;
+    platform::Lifetime lifetime_;
 };
 
 // FIXME: watching a table comes with online trick play.

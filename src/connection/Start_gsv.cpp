@@ -57,11 +57,12 @@ Start_gsv::Start_gsv(platform::Tweener& tweens, AppLink& app, std::uint32_t deal
     : _SaveGame(std::make_unique<SaveGame>()),
       _SCORE(std::make_unique<SCORE>()),
       _ResetMyVars(std::make_unique<ResetMyVars>()),
-      _LOBBY(std::make_unique<LOBBY>()),
+      _LOBBY(std::make_unique<LOBBY>(*this, app, tweens)),
       checkTimer(std::make_unique<platform::Timer>(tweens.loop(), kKeepAliveSeconds)),
       _Spectator(std::make_unique<Spectator>()),
-      _UserData(std::make_unique<UserData>()),
+      _UserData(std::make_unique<UserData>(*this, app)),
       app_(app),
+      loop_(tweens.loop()),
       motion_(tweens),
       dealRandom_(dealSeed) {
     // The trick view asks this object for the side of a chair; the destructor takes the question back, since
@@ -235,6 +236,17 @@ void Start_gsv::Destroy() {
 }
 
 // [SECTION] Dealer and hand builder
+
+void Start_gsv::clearDealtCards() {
+    for (const auto& player : players) {
+        if (player && player->playerDeck && player->playerDeck->container)
+            player->playerDeck->container->removeFromParent();
+    }
+    if (players.size() == 4) makePlayers();
+    for (int n = 1; n <= 4; ++n) krootOf(n) = {};
+    array_trick_cards = {};
+    tableDeck->reset();
+}
 
 void Start_gsv::dealCards2() {
     for (auto& dealt : temp_array_cards_player) dealt.clear();

@@ -37,7 +37,9 @@
 #include "cards/visual/VisualDeck.h"
 #include "connection/PendingParts.h"
 #include "connection/UserData.h"
+#include "platform/core/Signal.h"
 #include "platform/core/Timer.h"
+#include "platform/gsv/GsvClient.h"
 #include "platform/tween/Tweener.h"
 
 namespace connection {
@@ -160,12 +162,16 @@ public:
 
     // [SECTION] Owned objects
 
-    // FIXME: the game-server client `gsv` comes with the connection and login.
+    // The client of the current connection; a new one replaces it at every start while not logged in.
+    std::unique_ptr<platform::gsv::Client> gsv;
+    // The web services' session token, the password of the zone login. Held in memory only and never traced.
+    std::string sessionToken;
     std::unique_ptr<SaveGame> _SaveGame;
     std::unique_ptr<SCORE> _SCORE;
     std::unique_ptr<ResetMyVars> _ResetMyVars;
     std::unique_ptr<LOBBY> _LOBBY;
-    // The keep-alive timer; the connection starts it once logged in.
+    // The keep-alive timer: started at the first configuration load and never stopped; only its handler comes
+    // and goes with the connection.
     std::unique_ptr<platform::Timer> checkTimer;
     std::unique_ptr<Spectator> _Spectator;
     std::unique_ptr<UserData> _UserData;
@@ -206,6 +212,30 @@ public:
     // round's end.
     void Destroy();
 
+    // [SECTION] Game-server connection (Start_gsvOnline.cpp)
+
+    static constexpr std::string_view kZone = "myOrvantaDemo";
+    static constexpr std::string_view kLobbyRoom = "homeChat";
+    static constexpr std::string_view kConnectFailedEnglish = "Can not connect to the game server .. Please try again";
+    static constexpr std::string_view kConnectFailedArabic = "تعذر الاتصال بخادم اللعبة .. حاول مرة أخرى";
+
+    // Called by every Home screen when it is built: logged in, it joins "homeChat" again; otherwise it makes a new
+    // client and starts the login chain (configuration, connection, login, buddy list, "homeChat").
+    void go_game();
+    // After Home has left its room and dropped the connection: unhooks every handler and the keep-alive, drops
+    // the client and leaves this object not logged in, whether or not the client reported the drop.
+    void destroyGSV();
+    // The keep-alive tick: "t" to the zone on "home" and "table" only.
+    void checkMyConnection();
+    // The users to whom this run sent a friend request ("Invite buddy"); an "Accept Buddy" is taken only from one
+    // of them, once.
+    void noteBuddyAsked(const std::string& userName);
+    // The app object this one reports to.
+    AppLink& app() { return app_; }
+    // Before a round is built again from the server's record: every hand, dealt list and card on the table goes,
+    // so that no card shows twice.
+    void clearDealtCards();
+
     // [SECTION] Dealer and hand builder
 
     // Deals an offline round: shuffles a 52-card deck and writes 13 cards into each hand text, card i of the
@@ -228,7 +258,30 @@ private:
     // seat to see the table from.
     std::optional<int> sideOfChair(int chair) const;
 
+    // The client's event handlers (Start_gsvOnline.cpp).
+    void hookClient();
+    void onConfigLoadFailed(const platform::gsv::ConfigLoadFailed& failure);
+    void onConnection(const platform::gsv::ConnectionResult& result);
+    void onLogin(const platform::gsv::LoginOk& reply);
+    void onLoginError(const platform::gsv::LoginError& error);
+    void onBuddyListInitialized(const platform::gsv::BuddyListInit& init);
+    void onConnectionLost(const platform::gsv::ConnectionLost& lost);
+    void onRoomJoin(const platform::gsv::RoomJoined& joined);
+    void onExtensionResponse(const platform::gsv::ExtensionResponse& response);
+    void onPrivateMessage(const platform::gsv::PrivateMessage& message);
+    void updateOnlineState(const platform::gsv::BuddyOnlineStateUpdate& update);
+    // A failed connection or login: Home's message, so that an empty lobby is not silent.
+    void connectFailed(const std::string& reason);
+    // Drops the client on the next loop turn, since the caller may be inside one of its signals.
+    void retireClient();
+
     AppLink& app_;
+    platform::Connections clientHandlers_;
+    platform::Connection keepAlive_;
+    std::vector<std::string> buddiesAsked_;
+    platform::Loop& loop_;
+    std::vector<std::unique_ptr<platform::gsv::Client>> retiredClients_;
+    platform::Lifetime lifetime_;
     velmora::visual::CardMotion::Scope motion_;
     std::mt19937 dealRandom_;
 };

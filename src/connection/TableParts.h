@@ -5,8 +5,20 @@
 // FIXME: the table screen and the objects it holds (the offline engine, trick play) are not built yet; until they
 // are, this is all the state asks of them.
 
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/gsv/GsvObject.h"
+
 namespace platform {
 class Container;
+}
+namespace rounds {
+class RoundHost;
+}
+namespace velmora::visual {
+class VisualCard;
 }
 
 namespace connection {
@@ -33,6 +45,35 @@ public:
     virtual void destroyOfflineGame() = 0;
     // Empties the lists of the card views on the table that the computer seats and trick play keep.
     virtual void clearTableCardLists() = 0;
+
+    // [SECTION] Online table (defaults for doubles that play no online table)
+    // A leave of this table has begun: it takes no replies any more.
+    virtual bool leaving() const { return false; }
+    // The round controllers' view of the screen; null where there is none.
+    virtual rounds::RoundHost* roundHost() { return nullptr; }
+    // The current trick's card views in play order (TRICKS.tempCardsTableArray); null where there is none.
+    virtual std::vector<std::shared_ptr<velmora::visual::VisualCard>>* trickCards() { return nullptr; }
+    // Each seat's tricks text (TRICKS.UpdateTricksText), players 1 to 4.
+    virtual void showTricksWon(const std::array<int, 4>& /*tricks*/) {}
+    // The start-with-computers vote (panel0.autoStartBtn): dimmed to 0.2 without its tap, or back at full
+    // strength with it.
+    virtual void dimStartVote() {}
+    virtual void enableStartVote() {}
+    // The green glow on the panel showing `chair`; every seat glow and the auto-play glow off; the auto-play
+    // button's yellow glow back while auto-play is on.
+    virtual void GlowPanel(int /*chair*/) {}
+    virtual void TurnOffGlow() {}
+    virtual void glowAutoPlayWhenOn() {}
+    // The badges' handlers of the "Bid" (a bid, a pass) and "Call" replies; each checks its record.
+    virtual void bidReply(const platform::gsv::GsvObject& /*params*/) {}
+    virtual void passReply(const platform::gsv::GsvObject& /*params*/) {}
+    virtual void callReply(const platform::gsv::GsvObject& /*params*/) {}
+    // The resumed round's badges: every seat's bid (BID.update_bidP1_icons..), or every seat's final call and the
+    // bid winner's (CALL.update_player1_call_icon.., BID.update_bid_winner_icon).
+    virtual void showBidBadges() {}
+    virtual void showCallBadges() {}
+    // The local restart vote cleared and the restart item refreshed (ROUNDS.VoteReset, CheckResetVisible).
+    virtual void clearRestartVote() {}
 };
 
 }  // namespace connection

@@ -9,10 +9,20 @@ Home::Home(double width, double height, double scale) : StandInScreen("Home", wi
 void Home::create() {
     app().nativeManager->removeAllDialogs();
     StandInScreen::create();
+    app().gsv_class->go_game();
 }
 
 void Home::backHandeler() {
+    // Once per Home: a lost connection reported while the back is under way must not run it again.
+    if (leaving_) return;
+    leaving_ = true;
     app().playSound();
+    connection::Start_gsv& gsv = *app().gsv_class;
+    if (gsv.gsv) {
+        gsv.gsv->leaveRoom();
+        if (gsv.gsv->isConnected()) gsv.gsv->disconnect();
+    }
+    gsv.destroyGSV();
     app().addScreen("Menu");
 }
 

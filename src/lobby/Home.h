@@ -15,8 +15,8 @@ public:
 
     void create() override;
 
-    // Home's back action: the click sound, then the Menu.
-    // FIXME: leaving the lobby and dropping the game-server connection come with the lobby.
+    // Home's back action, once: the click sound, the lobby room left, the connection dropped and its handlers gone
+    // (destroyGSV), then the Menu.
     void backHandeler();
     // The create-table password is on, with the typed password.
     void activatePasword(const std::string& password);
@@ -41,6 +41,7 @@ protected:
 private:
     std::string messageText_;
     bool messageShown_ = false;
+    bool leaving_ = false;
 };
 
 }  // namespace lobby

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <filesystem>
 
 #include "accounts/Activation.h"
 #include "accounts/Avatar.h"
@@ -27,6 +28,7 @@
 #include "rounds/RoundHost.h"
 #include "rounds/Rounds.h"
 #include "shell/Menu.h"
+#include "table/Quit.h"
 #include "table/Table.h"
 
 namespace shell {
@@ -276,6 +278,53 @@ void orvanta_web9::retire(std::shared_ptr<Interface> screen) {
 
 connection::TableParts* orvanta_web9::displayedTable() {
     return dynamic_cast<connection::TableParts*>(screenAs<table::Table>("table"));
+}
+
+// [SECTION] Where the connection object hands the server's events
+
+std::string orvanta_web9::gsvConfigPath() const {
+    // A relative name is a file packaged with the app.
+    const std::filesystem::path file = services_.settings().gameServer.configFile;
+    return (file.is_absolute() ? file : std::filesystem::path(ORVANTA_ASSETS_DIR) / file).string();
+}
+
+void orvanta_web9::homeBack() {
+    if (auto* home = screenAs<lobby::Home>("home")) home->backHandeler();
+}
+
+void orvanta_web9::homeMessage(const std::string& text) {
+    auto* home = screenAs<lobby::Home>("home");
+    if (!home) return;
+    home->ChangeMessage(text);
+    if (!home->messageShown()) home->ToggleMessageMc();
+}
+
+void orvanta_web9::invitationArrived(const platform::gsv::PrivateMessage&) {
+    // FIXME: the challenge button's shake and count badge come with the Home screen.
+    ++challengesConuter;
+    playShakeSound();
+}
+
+void orvanta_web9::publicMessage(const platform::gsv::PublicMessage& message) {
+    // FIXME: the lobby's and the table's chat managers take the message once the chat is built.
+    platform::debugTrace(kArea, "chat message in room " + std::to_string(message.roomId) + " on " + current_layout);
+}
+
+void orvanta_web9::updateBuddyView(const std::string& buddyName) {
+    // FIXME: the table's invite list redraws its buddies once it is built.
+    platform::debugTrace(kArea, "buddy " + buddyName + " changed presence on " + current_layout);
+}
+
+void orvanta_web9::tableLostConnection() {
+    if (auto* table = screenAs<table::Table>("table")) table->_Quit->LostConnectionTableHandler();
+}
+
+void orvanta_web9::showFriendRequest(const std::string& name) {
+    nativeManager->showFriendRequestMsg(name);
+}
+
+void orvanta_web9::setFriendRequest(const std::string& nickName, const std::string& userName, int id) {
+    nativeManager->friendRequestArr = {FriendRequest{nickName, userName, id}};
 }
 
 // [SECTION] Back key

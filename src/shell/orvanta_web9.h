@@ -82,7 +82,7 @@ public:
 
     // [SECTION] Rounds, sounds and traces
     // A new round controller for an online round, over the connection object's seat records.
-    void startRound();
+    void startRound() override;
     // The click, the shake and the message chime, once from the start, unless `mute`.
     void playSound();
     void playShakeSound();
@@ -149,15 +149,33 @@ public:
 
     // [SECTION] Services
     platform::Services& services() const { return services_; }
-    // The game-server client of the current connection; null while there is none.
-    // FIXME: the connection object owns its client once the connection and login are built; until then the
-    // connection code hands it in here.
-    platform::gsv::Client* gameClient() const { return gameClient_; }
+    // The game-server client of the current connection (the connection object's); null while there is none. A
+    // test may hand in a client of its own instead.
+    platform::gsv::Client* gameClient() const { return gameClient_ ? gameClient_ : gsv_class->gsv.get(); }
     void useGameClient(platform::gsv::Client* client) { gameClient_ = client; }
 
     // connection::AppLink
     connection::TableParts* displayedTable() override;
     int chosenAvatar() const override { return ChosenAvatar; }
+    std::string currentLayout() const override { return current_layout; }
+    std::string playerId() const override { return playerFbId; }
+    std::string playerName() const override { return playerFbName; }
+    int playerLevel() const override { return userLevel; }
+    std::string playerPicture() const override { return playerImgUrl.value_or(""); }
+    std::string tableName() const override { return TableName; }
+    int language() const override { return lang; }
+    std::string gsvConfigPath() const override;
+    std::unique_ptr<platform::gsv::Client> makeGsvClient() override { return services_.makeGsvClient(); }
+    void homeBack() override;
+    void homeMessage(const std::string& text) override;
+    void invitationArrived(const platform::gsv::PrivateMessage& message) override;
+    void publicMessage(const platform::gsv::PublicMessage& message) override;
+    void updateBuddyView(const std::string& buddyName) override;
+    void tableLostConnection() override;
+    void showFriendRequest(const std::string& name) override;
+    void setFriendRequest(const std::string& nickName, const std::string& userName, int id) override;
+    void openTable() override { addScreen("Play"); }
+    rounds::Rounds* currentRounds() override { return rounds.get(); }
 
 private:
     void readSettings();

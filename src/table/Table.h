@@ -215,9 +215,25 @@ public:
     // The own turn clock back to its first frame.
     void resetTurnClock();
     // The glow off the seat pictures and the auto-play button.
-    void TurnOffGlow();
+    void TurnOffGlow() override;
     // The start-with-computers vote stops answering taps; its look stays.
     void closeStartVote();
+
+    // [SECTION] What the online dispatcher reaches (TableVote.cpp)
+    rounds::RoundHost* roundHost() override { return this; }
+    std::vector<std::shared_ptr<velmora::visual::VisualCard>>* trickCards() override;
+    void showTricksWon(const std::array<int, 4>& tricks) override;
+    void dimStartVote() override;
+    void enableStartVote() override;
+    // The vote glow on the picture of the panel showing `chair`.
+    void GlowPanel(int chair) override;
+    void glowAutoPlayWhenOn() override;
+    void clearRestartVote() override;
+    void bidReply(const platform::gsv::GsvObject& params) override;
+    void passReply(const platform::gsv::GsvObject& params) override;
+    void callReply(const platform::gsv::GsvObject& params) override;
+    void showBidBadges() override;
+    void showCallBadges() override;
 
     // [SECTION] Table objects (each lives exactly as long as the screen)
     std::unique_ptr<offline::StartGame> _OFFLINEGame;
@@ -334,7 +350,7 @@ private:
     void hideChatNotify();
     void leaveTable();
     // A leave of this table has begun.
-    bool leaving() const;
+    bool leaving() const override;
     bool isOffline() const;
 
     // The round controller of the app object, if a round is being played.

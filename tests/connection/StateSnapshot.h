@@ -190,7 +190,7 @@ inline void dirty(connection::Start_gsv& g, connection::ARRANGE& dispatcher) {
           &g._SCORE->P1ArrayScore, &g._SCORE->P2ArrayScore, &g._SCORE->P3ArrayScore, &g._SCORE->P4ArrayScore,
           &g._SCORE->P1ArrayTricks, &g._SCORE->P2ArrayTricks, &g._SCORE->P3ArrayTricks, &g._SCORE->P4ArrayTricks,
           &g._SCORE->OverUnderArray, &g._SCORE->ColorArray, &g._SCORE->BidwinnerArray}) {
-        *list = {1, 2, 3};
+        *list = {"1", "2", "3"};
     }
     for (auto& dealt : g.temp_array_cards_player) dealt.assign(13, "2$0");
     dispatcher.WaitingRoundFinish = true;

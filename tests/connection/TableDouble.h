@@ -4,6 +4,7 @@
 // shows it or another screen. The table's teardown calls are recorded in order.
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,26 @@ public:
     void destroyOfflineGame() override { calls.push_back("destroyOfflineGame"); }
     void clearTableCardLists() override { calls.push_back("clearTableCardLists"); }
 
+    // The online table's hooks, recorded by name.
+    bool leaving() const override { return leavingNow; }
+    std::vector<connection::CardView>* trickCards() override { return &trickInPlayOrder; }
+    void showTricksWon(const std::array<int, 4>& tricks) override {
+        calls.push_back("showTricksWon " + std::to_string(tricks[0]) + std::to_string(tricks[1]) +
+                        std::to_string(tricks[2]) + std::to_string(tricks[3]));
+    }
+    void dimStartVote() override { calls.push_back("dimStartVote"); }
+    void enableStartVote() override { calls.push_back("enableStartVote"); }
+    void GlowPanel(int chair) override { calls.push_back("GlowPanel " + std::to_string(chair)); }
+    void TurnOffGlow() override { calls.push_back("TurnOffGlow"); }
+    void glowAutoPlayWhenOn() override { calls.push_back("glowAutoPlayWhenOn"); }
+    void clearRestartVote() override { calls.push_back("clearRestartVote"); }
+    void bidReply(const platform::gsv::GsvObject&) override {
+        calls.push_back("bidReply");
+        if (bidThrows) throw std::runtime_error("a badge that fails");
+    }
+    void passReply(const platform::gsv::GsvObject&) override { calls.push_back("passReply"); }
+    void callReply(const platform::gsv::GsvObject&) override { calls.push_back("callReply"); }
+
     // The panel whose light plays, or -1; fails when more than one does.
     int litPanel() const {
         int lit = -1;
@@ -84,6 +105,9 @@ public:
     std::shared_ptr<platform::Container> trick = std::make_shared<platform::Container>();
     std::shared_ptr<platform::Container> strip = std::make_shared<platform::Container>();
     std::vector<std::string> calls;
+    bool leavingNow = false;
+    bool bidThrows = false;
+    std::vector<connection::CardView> trickInPlayOrder;
     connection::ARRANGE arrange;
 };
 
