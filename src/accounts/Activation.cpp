@@ -52,7 +52,7 @@ void Activation::wsLoaded(const std::optional<platform::XmlDocument>& reply) {
     }
     application.playerFbName = textValue(*reply, "username");
     application.playerFbId = textValue(*reply, "id");
-    application.sessionToken = textValue(*reply, "session");
+    application.gsv_class->sessionToken = textValue(*reply, "session");
     platform::KeyValueStore& store = application.orvantaStore;
     store.setText("playerLoginType", "custom");
     store.setText("playerMail", playerMail);

@@ -113,7 +113,7 @@ void Login::wsLoaded(const std::optional<platform::XmlDocument>& reply) {
     store.setText("playerMail", application.playerMail);
     application.userGold = numberValue(document, "gold");
     application.userLevel = numberValue(document, "star");
-    application.sessionToken = textValue(document, "session");
+    application.gsv_class->sessionToken = textValue(document, "session");
     application.flushStore();
     application.nativeManager->goHomeScreen();
 }

@@ -117,9 +117,6 @@ public:
     std::string playerFbId;
     std::string playerSocialId;
     std::string playerMail;
-    // The web services' session of the account that logged in; the game-server login sends it. Kept in memory
-    // only: never stored, never traced.
-    std::string sessionToken;
     std::string TableName;
     int userGold = 0;
     int userLevel = 0;

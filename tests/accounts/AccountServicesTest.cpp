@@ -157,7 +157,7 @@ std::vector<std::string> accountState(AccountApp& a) {
     std::vector<std::string> state;
     for (const char* key : {"loginType", "playerLoginType", "playerFbId", "playerFbName", "playerMail"})
         state.push_back(key + std::string("=") + a.store().getText(key).value_or("<none>"));
-    state.push_back("session=" + a.app().sessionToken);
+    state.push_back("session=" + a.app().gsv_class->sessionToken);
     state.push_back("fields=" + a.app().playerFbId + "/" + a.app().playerFbName);
     return state;
 }
@@ -390,8 +390,8 @@ TEST_F(RealAccountServices, SignUpActivateLogInAndAskForAForgottenPassword) {
     EXPECT_EQ(app.store().getText("playerMail"), address);
     ASSERT_TRUE(app.app().nativeManager->wsXML);
     EXPECT_FALSE(accounts::textValue(*app.app().nativeManager->wsXML, "points").empty());
-    ASSERT_FALSE(app.app().sessionToken.empty());
-    EXPECT_EQ(sessionAccount(app.app().sessionToken), std::stoll(id));
+    ASSERT_FALSE(app.app().gsv_class->sessionToken.empty());
+    EXPECT_EQ(sessionAccount(app.app().gsv_class->sessionToken), std::stoll(id));
 
     // Forgotten password: the same neutral answer for a registered and an unknown address; only the owner gets mail.
     for (const std::string& asked : {address, std::string("nobody@mail.test")}) {

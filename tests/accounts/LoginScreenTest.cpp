@@ -113,7 +113,7 @@ TEST_F(LoginScreenTest, AnAcceptedLoginStoresTheIdentityKeepsTheSessionInMemoryA
     EXPECT_EQ(app.userLevel, 3);
     ASSERT_TRUE(app.nativeManager->wsXML);
     EXPECT_EQ(accounts::textValue(*app.nativeManager->wsXML, "points"), "900");
-    EXPECT_EQ(app.sessionToken, "s.e.s.s.i.o.n");
+    EXPECT_EQ(app.gsv_class->sessionToken, "s.e.s.s.i.o.n");
     for (const std::string& key : a.store().keys())
         EXPECT_NE(a.store().getText(key).value_or(""), "s.e.s.s.i.o.n") << key;
     EXPECT_TRUE(a.messages().empty());

@@ -3,13 +3,15 @@
 // with a session token, seated in a table room, answering the table's replies with plain legal moves (the seat
 // bot of the table extension's tests). For the connection object's loopback tests; it needs the server library.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
 #include "platform/core/Loop.h"
 #include "platform/gsv/TransportClient.h"
 #include "server/core/Zone.h"
-#include "server/table/TableSeatBot.h"
+#include "server/table/SeatPlayer.h"
 #include "server/testing/MemoryTransport.h"
 
 namespace support {
@@ -30,6 +32,9 @@ public:
         });
     }
 
+    // Every reply the seat met had the keys and types the app reads.
+    ~ScriptedSeat() { EXPECT_EQ(bot_.fault, "") << account_; }
+
     // Connects and logs in; the caller advances the loop.
     void logIn(const std::string& token) {
         client_->connect("127.0.0.1", 9933);
@@ -49,12 +54,12 @@ public:
     }
 
     platform::gsv::Client& client() { return *client_; }
-    const tabletest::SeatBot& bot() const { return bot_; }
+    const tabletest::SeatPlayer& bot() const { return bot_; }
 
 private:
     std::string account_;
     std::string loginToken_;
-    tabletest::SeatBot bot_;
+    tabletest::SeatPlayer bot_;
     server::testing::MemoryTransport* transport_ = nullptr;
     std::unique_ptr<platform::gsv::TransportClient> client_;
     int room_ = 0;
