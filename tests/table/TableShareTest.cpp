@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "TableOnScreen.h"
 #include "platform/AppSettings.h"
 #include "platform/net/FakeHttpClient.h"
+#include "platform/sdl/ScreenCapture.h"
 #include "platform/storage/SdlImageDecoder.h"
 #include "shell/WebServices.h"
 #include "support/OffscreenTarget.h"
@@ -40,6 +43,12 @@ class TableShare : public ::testing::Test {
 protected:
     explicit TableShare(int w = 1920, int h = 1080) : table(w, h) {}
 
+    // With ORVANTA_SHOTS_DIR set, the uploaded picture as the script would decode it.
+    static void keepShot(const platform::BitmapData& decoded, const std::string& name) {
+        if (const char* dir = std::getenv("ORVANTA_SHOTS_DIR"))
+            EXPECT_TRUE(platform::savePng(decoded, std::filesystem::path(dir) / name));
+    }
+
     table::Table& open(bool canShare) {
         table.t.harness.http().route(platform::HttpMethod::Post, uploadAddress(),
                                      platform::FakeHttpClient::Response::text("ok"),
@@ -64,6 +73,8 @@ protected:
         return pixels;
     }
 
+    // Text is laid out and drawn with the real fonts, so that the picture is the one the player would share.
+    support::OffscreenTarget fonts{1, 1, support::TextLayout::Fonts};
     tabletest::TableOnScreen table;
 };
 
@@ -103,6 +114,7 @@ TEST_F(TableShare, TapUploadsADecodableHalfSizeJpegNamedForTheDay) {
     ASSERT_TRUE(pixels);
     EXPECT_EQ(pixels->width(), 960);
     EXPECT_EQ(pixels->height(), 540);
+    keepShot(*pixels, "share-1920x1080.png");
     EXPECT_EQ(request.body, table.screen->_TableShare->tableImageBiteArray());
     EXPECT_TRUE(table.t.harness.social().shares().empty());
 }
@@ -165,6 +177,7 @@ TEST_F(TableSharePortrait, PortraitTableGivesAPortraitPicture) {
     ASSERT_TRUE(pixels);
     EXPECT_EQ(pixels->width(), 540);
     EXPECT_EQ(pixels->height(), 960);
+    keepShot(*pixels, "share-1080x1920.png");
 }
 
 }  // namespace
