@@ -163,6 +163,22 @@ TEST_F(TableShare, CancelledOrFailedShareUploadsNothing) {
     EXPECT_TRUE(uploads().empty());
 }
 
+TEST_F(TableShare, ScoreSheetShareButtonSharesTheSheetThenClosesIt) {
+    table::Table& screen = open(false);
+    table.t.harness.tap("btn_score_mc");
+    table.t.harness.advance(0.01);
+    ASSERT_TRUE(screen._ScoreSheet->visible());
+    table.t.harness.tap("_ScoreSheet.shareBtn");
+    table.t.harness.advance(0.01);
+
+    const auto sent = uploads();
+    ASSERT_EQ(sent.size(), 1u);
+    auto pixels = decoded(sent[0].request.body);
+    ASSERT_TRUE(pixels);
+    keepShot(*pixels, "share-score-sheet.png");
+    EXPECT_FALSE(screen._ScoreSheet->visible());
+}
+
 class TableSharePortrait : public TableShare {
 protected:
     TableSharePortrait() : TableShare(1080, 1920) {}
