@@ -11,6 +11,7 @@
 #include "platform/sdl/AppHost.h"
 #include "platform/sdl/CommandLine.h"
 #include "platform/sdl/ShowcaseScreen.h"
+#include "platform/storage/Documents.h"
 #include "shell/AppRoot.h"
 #include "shell/Version.h"
 
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
         platform::DesktopServiceOptions options;
         options.settings = settings;
         options.sounds = &h.sounds();
+        // The desktop's share sheet keeps what the player shares beside their other documents.
+        options.shareFolder =
+            (settings.documentsFolder.empty() ? platform::Documents::defaultFolder() : settings.documentsFolder) /
+            "shared";
         auto services = platform::makeDesktopServices(h.loop(), h.stage(), std::move(options));
         h.setKeyboardSink(&services->keyboard());
         return std::make_shared<shell::AppRoot>(

@@ -417,7 +417,7 @@ void Table::create() {
     if (offline) HandleChosenAvatar();
 
     addChild(btn_share_mc);
-    // FIXME: sharing the table comes with the share sheet.
+    taps_ += btn_share_mc->on(platform::events::click, [this](platform::Event&) { share_table(); });
     const std::array<std::shared_ptr<platform::DisplayObject>, 6> buttons{
         btn_settings_mc, btn_score_mc, btn_help_mc, btn_Chat, btn_last_trick_mc, btn_overUnder};
     for (const auto& button : buttons) addChild(button);
@@ -492,6 +492,13 @@ void Table::create() {
             if (!_OFFLINEGame->started()) _OFFLINEGame->Start();
         });
     }
+}
+
+void Table::share_table() {
+    shell::orvanta_web9& application = app();
+    application.playSound();
+    if (!_TableShare) _TableShare = std::make_unique<TableShare>(application.services());
+    _TableShare->share_table(application.playerFbId, application.sessionToken);
 }
 
 void Table::wireOnline() {

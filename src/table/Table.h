@@ -46,6 +46,7 @@
 #include "table/TableClips.h"
 #include "table/TableLayout.h"
 #include "table/TableOverlays.h"
+#include "table/TableShare.h"
 #include "table/leftBanner.h"
 
 namespace badges {
@@ -131,6 +132,8 @@ public:
     void LastTrickClicked();
     // The help button: the contact form opens over the dimming layer.
     void contactUsHandeler();
+    // The share buttons' tap: a screenshot of the table, uploaded and offered to the share sheet.
+    void share_table();
     // The settings menu's restart item for the restart vote: dimmed and without a tap while the local vote is
     // pending, for a watcher and once the room's game is over ("end" 1); otherwise at full strength, its tap
     // sending the vote unless `tap` is RestartTap::Remove (a leave).
@@ -293,6 +296,7 @@ public:
     std::shared_ptr<platform::MovieClip> inviteBuddiesC;
     std::shared_ptr<platform::Container> inviteBContainer, inviteBuddiesMc;
     std::shared_ptr<ContactMC> contactScreen;
+    std::unique_ptr<TableShare> _TableShare;
     std::shared_ptr<platform::MovieClip> chatMc;
     std::shared_ptr<platform::Container> bigChatBoxMc, chatBoxMc;
     std::shared_ptr<platform::TextField> chatOutTxt;

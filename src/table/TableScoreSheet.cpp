@@ -144,6 +144,9 @@ void Table::toggleScoreSheet(SheetOpener opener) {
     }
     _ScoreSheet->setVisible(true);
     ScoreScreenBlackScreen->setVisible(true);
+    // The share button's tap reaches it before the sheet, so the picture shows the sheet that the tap then closes.
+    if (auto share = _ScoreSheet->getChildByName("shareBtn"))
+        scoreSheetTaps_ += share->on(platform::events::click, [this](platform::Event&) { share_table(); });
     // The rows' scroller hears the press first (it listens on their container, below the sheet): a press that
     // caught the rows gliding, and a release that ends a drag, are the scroller's and close nothing.
     scoreSheetTaps_ += _ScoreSheet->on(platform::events::mouseDown, [this](platform::Event& event) {

@@ -152,7 +152,7 @@ void Renderer::draw(const DisplayObject& root, const PixelTarget& target, Rgb ba
     background_ = opaqueArgb(background);
     clips_.clear();
     ops_.clear();
-    drawObject(root, Matrix{}, 1.0, nullptr);
+    drawObject(root, view_, 1.0, nullptr);
     clips_.clear();
     for (const ClipRect& r : damage(whole)) paint(r);
     std::swap(ops_, lastOps_);
@@ -163,10 +163,12 @@ void Renderer::draw(const DisplayObject& root, const PixelTarget& target, Rgb ba
     if (text_) text_->fonts().trim(kOpenFontSizes);
 }
 
-void Renderer::drawContent(const DisplayObject& root, const PixelTarget& target, Rgb background) {
+void Renderer::drawContent(const DisplayObject& root, const PixelTarget& target, Rgb background, const Matrix& view) {
     contentRoot_ = &root;
+    view_ = view;
     draw(root, target, background);
     contentRoot_ = nullptr;
+    view_ = Matrix{};
 }
 
 std::vector<ClipRect> Renderer::damage(bool whole) const {

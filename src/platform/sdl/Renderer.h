@@ -44,8 +44,9 @@ public:
     void draw(const DisplayObject& root, SDL_Surface* target, Rgb background = 0x000000);
     void draw(const DisplayObject& root, const PixelTarget& target, Rgb background = 0x000000);
     // The same in `root`'s own coordinates: its transform, alpha and visibility are left out, as when a subtree is
-    // copied into a picture of its own.
-    void drawContent(const DisplayObject& root, const PixelTarget& target, Rgb background = 0x000000);
+    // copied into a picture of its own. `view` then places that content in the target (a scale, for a smaller copy).
+    void drawContent(const DisplayObject& root, const PixelTarget& target, Rgb background = 0x000000,
+                     const Matrix& view = Matrix{});
 
     struct Stats {
         int objectsDrawn = 0;    // visible objects visited in the last draw
@@ -149,8 +150,9 @@ private:
     PixelTarget lastTarget_;
     bool invalid_ = true;
     std::uint32_t background_ = 0xFF000000;
-    std::vector<std::uint32_t> buffer_;  // for targets of other layouts
+    std::vector<std::uint32_t> buffer_;           // for targets of other layouts
     const DisplayObject* contentRoot_ = nullptr;  // drawn without its own transform (drawContent)
+    Matrix view_{};                               // where the root's coordinates land in the target
     std::size_t budget_ = kDefaultBudget;
 };
 

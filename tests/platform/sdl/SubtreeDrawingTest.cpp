@@ -7,6 +7,7 @@
 
 #include "platform/display/Container.h"
 #include "platform/display/Graphics.h"
+#include "platform/display/Stage.h"
 #include "platform/sdl/SubtreeDrawing.h"
 
 namespace {
@@ -63,6 +64,27 @@ TEST(SubtreeDrawing, ASizeThatCannotBeDrawnGivesNoPixels) {
     const auto blank = platform::drawSubtree(empty, 4, 3, 0x123456);
     ASSERT_TRUE(blank);
     EXPECT_EQ(blank->getPixel32(3, 2), 0xFF123456u);
+}
+
+TEST(SubtreeDrawing, TheStageIsCapturedWholeAtTheScaleAsked) {
+    platform::Loop loop;
+    platform::Stage stage(loop, 200, 100);
+    stage.addChild(square(0, 0, 200, 0xFFFFFF));
+    stage.addChild(square(180, 80, 20, 0xFF0000));  // the lower-right corner
+
+    const auto half = platform::captureStage(stage, 0.5);
+    ASSERT_TRUE(half);
+    EXPECT_EQ(half->width(), 100);
+    EXPECT_EQ(half->height(), 50);
+    EXPECT_EQ(half->getPixel32(97, 47), kRed) << "the corner is scaled in, not cut off";
+    EXPECT_EQ(half->getPixel32(85, 35), kWhite);
+
+    // Fractions of a pixel are dropped: 200 x 100 at 0.333 gives 66 x 33.
+    const auto third = platform::captureStage(stage, 0.333);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->width(), 66);
+    EXPECT_EQ(third->height(), 33);
+    EXPECT_FALSE(platform::captureStage(stage, 0));
 }
 
 }  // namespace
