@@ -313,6 +313,10 @@ WebServices& LoginManager::webServices() {
 }
 
 void LoginManager::getGameData() {
+    // The Menu asks for the settings once it shows: the notification the app was started from is opened now, so
+    // that the invitation finds the Menu it dims.
+    platform::PushService& push = app_.services().push();
+    if (std::optional<platform::PushPayload> launch = push.takeLaunchPayload()) push.deliverPayload(std::move(*launch));
     WebServices& web = webServices();
     // Only the latest fetch answers: the one under way is dropped with its handlers.
     if (settingsRequest_ != 0) web.cancel(settingsRequest_);

@@ -212,6 +212,30 @@ TEST_F(PushInvitation, AnInvitationOnTheMenuDimsItAndGoesOnline) {
     EXPECT_EQ(app().invitedTableID, 7);
 }
 
+TEST_F(PushInvitation, TheNotificationTheAppWasOpenedFromWaitsForTheMenu) {
+    t.store().setText("deviceToken", "tok-1");
+    push().holdLaunchPayload({.values = {{"tableId", "7"}}});
+    t.harness.http().route(platform::HttpMethod::Post, playerAddress(), Response::text(playerReply()),
+                           platform::FakeHttpClient::Match::Prefix);
+    shelltest::serveSettings(t.harness.http(), shelltest::referenceDocument());
+    t.start();
+    t.harness.advance(0.001);
+    EXPECT_FALSE(push().takeLaunchPayload()) << "delivered once";
+    // The Menu took the invitation and went on along the road, to the social login and Home.
+    ASSERT_EQ(app().current_layout, "Login");
+    EXPECT_TRUE(app().comeFromInvitation);
+    EXPECT_EQ(app().invitedTableID, 7);
+    t.harness.social().setSession(true);
+    t.harness.tap("facebookBtn");
+    t.harness.advance(0.001);
+    t.harness.social().answerProfile({.id = "100001", .name = "Sami", .email = std::nullopt});
+    t.harness.advance(0.001);
+    t.harness.social().answerFriends({});
+    t.harness.advance(0.001);
+    EXPECT_EQ(app().current_layout, "home");
+    EXPECT_EQ(app().invitedTableID, 7);
+}
+
 TEST_F(PushInvitation, AnInvitationElsewhereSetsOnlyTheFlagsAndFetches) {
     startOnMenu();
     app().addScreen("Login");
