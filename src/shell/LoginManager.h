@@ -129,8 +129,8 @@ public:
     // The social-network login of the Login screen, through the profile, the friends and the player record to Home.
     // Failures reach the Login screen only while it is on display.
     void fbInit();
-    // The last parsed reply of the login or activation service, accepted or refused; Home reads the player's record
-    // from it. Empty before the first, and after a reply that was not XML.
+    // The last parsed reply of the login or activation service (accepted or refused) or the last player record;
+    // Home reads the player's record from it. Empty before the first, and after a login reply that was not XML.
     std::optional<platform::XmlDocument> wsXML;
     // The device's push token; "" when it has none.
     std::string deviceToken;
