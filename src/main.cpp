@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/DesktopServices.h"
+#include "platform/native/PushPayload.h"
 #include "platform/sdl/AppHost.h"
 #include "platform/sdl/CommandLine.h"
 #include "platform/sdl/ShowcaseScreen.h"
@@ -20,11 +21,14 @@ namespace {
 // The ready file of a local orvanta-server (scripts/run starts one): its services serve whatever the user's
 // settings do not name.
 constexpr std::string_view kServicesOption = "--services";
-constexpr std::string_view kExtraOptions[] = {kServicesOption};
+// The payload of the notification the app is opened from ("tableId=7"), as a phone would hand it over.
+constexpr std::string_view kNotificationOption = "--notification";
+constexpr std::string_view kExtraOptions[] = {kServicesOption, kNotificationOption};
 
 std::string usage() {
     return platform::usageText() +
-           "  --services FILE         the ready file of a local server, for every service the settings do not name\n";
+           "  --services FILE         the ready file of a local server, for every service the settings do not name\n"
+           "  --notification DATA     open as from a notification with this payload (tableId=N)\n";
 }
 
 }  // namespace
@@ -35,6 +39,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvanta: %s\n%s", line.error.c_str(), usage().c_str());
         return 2;
     }
+    std::optional<platform::PushPayload> launchNotification;
+    for (const auto& [option, value] : line.options.extra)
+        if (option == kNotificationOption) {
+            launchNotification = platform::notificationFromArguments({std::string(option), value});
+            if (!launchNotification) {
+                std::fprintf(stderr, "orvanta: %s is not a notification payload (key=value&...)\n", value.c_str());
+                return 2;
+            }
+        }
     std::vector<std::string> named;
     platform::AppSettings settings = platform::AppSettings::loadDefault(&named);
     for (const auto& [option, value] : line.options.extra)
@@ -54,7 +67,8 @@ int main(int argc, char** argv) {
     if (line.options.showcase) return host.run(platform::makeShowcase);
     std::optional<int> runLanguage;
     if (!line.options.lang.empty()) runLanguage = line.options.lang == "ar" ? 2 : 1;
-    return host.run([&settings, runLanguage](platform::AppHost& h) -> std::shared_ptr<platform::DisplayObject> {
+    return host.run([&settings, runLanguage,
+                     &launchNotification](platform::AppHost& h) -> std::shared_ptr<platform::DisplayObject> {
         platform::DesktopServiceOptions options;
         options.settings = settings;
         options.sounds = &h.sounds();
@@ -64,6 +78,7 @@ int main(int argc, char** argv) {
             "shared";
         auto services = platform::makeDesktopServices(h.loop(), h.stage(), std::move(options));
         h.setKeyboardSink(&services->keyboard());
+        if (launchNotification) services->push().holdLaunchPayload(*launchNotification);
         return std::make_shared<shell::AppRoot>(
             std::move(services), [&h] { h.quit(); },
             [&h](const std::string& reason) {

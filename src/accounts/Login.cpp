@@ -130,10 +130,7 @@ void Login::wsError(const platform::HttpFailure&) {
 
 void Login::facebookLogin() {
     disableBtns();
-    // FIXME: the social-network login of the native-services manager comes with the online road; until it lands
-    // the screen is made ready again at once.
-    platform::debugTrace(kArea, "the social-network login is not available yet");
-    enableBtns();
+    app().nativeManager->fbInit();
 }
 
 // [SECTION] Busy state and leaving

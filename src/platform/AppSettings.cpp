@@ -121,15 +121,19 @@ AppSettings AppSettings::fromJson(std::string_view text, std::vector<std::string
     }
     if (named)
         for (auto it = doc.begin(); it != doc.end(); ++it) named->push_back(it.key());
-    warnUnknown(doc,
-                {"webServer", "mailServer", "pictureHosts", "socialPictureHost", "socialApplicationId", "gameServer",
-                 "platform", "deviceManufacturer", "documentsFolder"},
-                "");
+    warnUnknown(
+        doc,
+        {"webServer", "mailServer", "pictureHosts", "socialPictureHost", "socialApplicationId", "pushApplicationId",
+         "pushSenderId", "analyticsTrackingId", "gameServer", "platform", "deviceManufacturer", "documentsFolder"},
+        "");
     readAddress(doc, "webServer", s.webServer);
     readAddress(doc, "mailServer", s.mailServer);
     readList(doc, "pictureHosts", s.pictureHosts);
     readText(doc, "socialPictureHost", s.socialPictureHost);
     readText(doc, "socialApplicationId", s.socialApplicationId);
+    readText(doc, "pushApplicationId", s.pushApplicationId);
+    readText(doc, "pushSenderId", s.pushSenderId);
+    readText(doc, "analyticsTrackingId", s.analyticsTrackingId);
     readText(doc, "deviceManufacturer", s.deviceManufacturer);
 
     std::string platform = s.platform;
@@ -164,6 +168,9 @@ std::string AppSettings::toJson() const {
         {"pictureHosts", pictureHosts},
         {"socialPictureHost", socialPictureHost},
         {"socialApplicationId", socialApplicationId},
+        {"pushApplicationId", pushApplicationId},
+        {"pushSenderId", pushSenderId},
+        {"analyticsTrackingId", analyticsTrackingId},
         {"gameServer",
          {{"address", gameServer.address},
           {"port", gameServer.port},

@@ -7,6 +7,9 @@
 //     "pictureHosts": ["127.0.0.1"],                 where other players' pictures may come from (HostAllowList)
 //     "socialPictureHost": "127.0.0.1",              the social network's picture host
 //     "socialApplicationId": "orvanta-desktop",      the social network's identifier of the app
+//     "pushApplicationId": "",                       the push service's identifier of the app
+//     "pushSenderId": "",                            the cloud-messaging sender number
+//     "analyticsTrackingId": "",                     the analytics service's tracking identifier
 //     "gameServer": {"address": "127.0.0.1", "port": 9933, "zone": "myOrvantaDemo", "configFile": "gsv-config.xml"},
 //     "platform": "android",                         "android" or "ios"
 //     "deviceManufacturer": "Desktop",
@@ -39,6 +42,9 @@ struct AppSettings {
     std::vector<std::string> pictureHosts = {"127.0.0.1"};
     std::string socialPictureHost = "127.0.0.1";
     std::string socialApplicationId = "orvanta-desktop";
+    std::string pushApplicationId;
+    std::string pushSenderId;
+    std::string analyticsTrackingId;
     GameServerSettings gameServer;
     std::string platform = "android";
     std::string deviceManufacturer = "Desktop";

@@ -85,6 +85,10 @@ std::optional<GameSettings> GameSettings::read(const platform::XmlDocument& docu
 
 // [SECTION] The version gate
 
+std::string deviceOsOf(std::string_view manufacturer) {
+    return manufacturer.find("iOS") != std::string_view::npos ? "ios" : "android";
+}
+
 VersionVerdict judgeVersion(const GameSettings& settings, std::string_view manufacturer,
                             std::string_view androidVersion, std::string_view appleVersion) {
     VersionVerdict verdict;

@@ -86,6 +86,9 @@ struct VersionVerdict {
 
 // iOS when the manufacturer text contains "iOS", judged by "appleversion" against `appleVersion`; any other device
 // by "androidversion" against `androidVersion`. Versions are compared as exact texts.
+// "ios" when the manufacturer text contains "iOS", else "android".
+std::string deviceOsOf(std::string_view manufacturer);
+
 VersionVerdict judgeVersion(const GameSettings& settings, std::string_view manufacturer,
                             std::string_view androidVersion, std::string_view appleVersion);
 

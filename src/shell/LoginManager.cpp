@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "accounts/Avatar.h"
+#include "accounts/Login.h"
 #include "connection/Start_gsv.h"
 #include "lobby/Home.h"
 #include "platform/core/Trace.h"
@@ -28,6 +29,28 @@ namespace shell {
 namespace {
 
 constexpr std::string_view kArea = "dialogs";
+constexpr std::string_view kRoadArea = "online road";
+
+// No exception crosses a handler of the loop.
+template <typename Fn>
+void guarded(std::string_view what, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        platform::debugTrace(kRoadArea, std::string(what) + " failed: " + e.what());
+    }
+}
+
+AlertTexts socialLoginAlert(int lang) {
+    if (lang == 2) return {"خطأ ..", "خطأ في الاتصال بالفيس بوك", "موافق"};
+    return {"facebook login error", "can not login to facebook .. try again", "OK"};
+}
+
+// In Arabic the texts are those of the settings' connection failure.
+AlertTexts playerRecordAlert(int lang) {
+    if (lang == 2) return connectionFailAlert(lang);
+    return {"server error", "can not regist your data .. check your internet connection", "OK"};
+}
 
 // [SECTION] Lobby operations
 
@@ -81,6 +104,11 @@ LoginManager::LoginManager(orvanta_web9& app, platform::Dialogs& dialogs, platfo
         });
         // A dialog taken away by code has no effect.
         connections_ += dialogs_.cancelled.connect([](int) {});
+        // In every run, not only in one that registers: an invitation may come at any time.
+        connections_ += app_.services().push().notificationOpened.connect([this](const platform::PushPayload& payload) {
+            guarded("the notification", [&] { onNotification(payload); });
+        });
+        analyticsTrackingId = app_.services().settings().analyticsTrackingId;
         showProgress("Please Wait .. ", "Loading...");
     } catch (const std::exception& e) {
         platform::debugTrace(kArea, std::string("the start-up dialog failed: ") + e.what());
@@ -285,6 +313,10 @@ WebServices& LoginManager::webServices() {
 }
 
 void LoginManager::getGameData() {
+    // The Menu asks for the settings once it shows: the notification the app was started from is opened now, so
+    // that the invitation finds the Menu it dims.
+    platform::PushService& push = app_.services().push();
+    if (std::optional<platform::PushPayload> launch = push.takeLaunchPayload()) push.deliverPayload(std::move(*launch));
     WebServices& web = webServices();
     // Only the latest fetch answers: the one under way is dropped with its handlers.
     if (settingsRequest_ != 0) web.cancel(settingsRequest_);
@@ -392,13 +424,229 @@ void LoginManager::gameSettigsLoaded(const platform::XmlDocument& document) {
 // [SECTION] Online road and advertisement events
 
 void LoginManager::createNativeSystem() {
-    if (app_.gsv_class) app_.gsv_class->IsOffline = false;
-    app_.addScreen("Login");
+    platform::KeyValueStore& store = app_.orvantaStore;
+    if (std::optional<std::string> stored = store.getText("deviceToken"))
+        deviceToken = *stored;
+    else
+        store.setText("deviceToken", deviceToken);
+    if (!deviceToken.empty()) {
+        checkLogedStatus();
+        return;
+    }
+    platform::PushService& push = app_.services().push();
+    if (!push.supported()) {
+        showToast("your device does not support ,notifications");
+        checkLogedStatus();
+        return;
+    }
+    // A registration still under way is replaced by this one.
+    registrationEnded();
+    registrationLifetime_ = std::make_unique<platform::Lifetime>();
+    registration_ += push.tokenRegistered.connect([this](const std::string& token) {
+        guarded("the push token", [&] {
+            registrationEnded();
+            // The token is kept, never traced.
+            deviceToken = token;
+            app_.orvantaStore.setText("deviceToken", token);
+            app_.flushStore();
+            goLoginScreen();
+        });
+    });
+    registration_ += push.registrationFailed.connect([this](const std::string& reason) {
+        guarded("the push registration failure", [&] {
+            registrationEnded();
+            platform::debugTrace(kRoadArea, "push registration failed: " + reason);
+            goLoginScreen();
+        });
+    });
+    app_.services().loop().callLater(registrationLifetime_->token(), kRegistrationTimeout, [this] {
+        guarded("the push registration timeout", [&] {
+            registrationEnded();
+            platform::debugTrace(kRoadArea, "push registration unanswered; taken as failed");
+            goLoginScreen();
+        });
+    });
+    const platform::AppSettings& settings = app_.services().settings();
+    push.registerDevice({.applicationId = settings.pushApplicationId, .senderId = settings.pushSenderId});
+}
+
+void LoginManager::registrationEnded() {
+    registration_ = {};
+    registrationLifetime_.reset();
+}
+
+void LoginManager::checkLogedStatus() {
+    const platform::KeyValueStore& store = app_.orvantaStore;
+    if (store.getText("loginType").value_or("") != "logedin") {
+        goLoginScreen();
+        return;
+    }
+    app_.playerFbName = store.getText("playerFbName").value_or("");
+    app_.playerFbId = store.getText("playerFbId").value_or("");
+    app_.playerMail = store.getText("playerMail").value_or("");
+    goHomeScreen();
 }
 
 void LoginManager::goHomeScreen() {
     if (app_.gsv_class) app_.gsv_class->IsOffline = false;
     app_.addScreen("Home");
+}
+
+void LoginManager::goLoginScreen() {
+    if (app_.gsv_class) app_.gsv_class->IsOffline = false;
+    app_.addScreen("Login");
+}
+
+void LoginManager::onNotification(const platform::PushPayload& payload) {
+    const std::optional<int> tableId = payload.integer("tableId");
+    if (!tableId || *tableId <= 0) {
+        platform::debugTrace(kRoadArea, "a notification without a whole positive \"tableId\"; no invitation");
+        return;
+    }
+    app_.comeFromInvitation = true;
+    if (Menu* menu = app_.screenAs<Menu>("Menu")) menu->disableButtons();
+    app_.invitedTableID = *tableId;
+    getGameData();
+}
+
+// [SECTION] Social-network login
+
+void LoginManager::fbInit() {
+    showToast("loading...");
+    platform::SocialNetwork& social = app_.services().social();
+    app_.socialKitCreated = true;
+    if (!socialConnected_) {
+        socialConnected_ = true;
+        social_ += social.loggedIn.connect([this] {
+            guarded("the social login", [&] {
+                if (!app_.screenAs<accounts::Login>("Login")) {
+                    platform::debugTrace(kRoadArea, "a social login answered after Login was left; dropped");
+                    return;
+                }
+                app_.services().social().requestProfile();
+            });
+        });
+        social_ += social.loginFailed.connect([this](const platform::SocialError& error) {
+            guarded("the social login failure",
+                    [&] { socialFailed("the social login failed: " + error.message, socialLoginAlert(app_.lang)); });
+        });
+        social_ += social.profileArrived.connect([this](const platform::SocialProfile& profile) {
+            guarded("the social profile", [&] { socialProfileArrived(profile); });
+        });
+        social_ += social.profileFailed.connect([this](const platform::SocialError& error) {
+            guarded("the social profile failure",
+                    [&] { socialFailed("the social profile failed: " + error.message, std::nullopt); });
+        });
+        social_ += social.friendsArrived.connect([this](const std::vector<platform::SocialFriend>& friends) {
+            guarded("the social friends", [&] { socialFriendsArrived(friends); });
+        });
+        social_ += social.friendsFailed.connect([this](const platform::SocialError& error) {
+            guarded("the social friends failure",
+                    [&] { socialFailed("the social friends failed: " + error.message, std::nullopt); });
+        });
+    }
+    social.init(app_.services().settings().socialApplicationId);
+    if (social.hasSession()) {
+        social.requestProfile();
+        return;
+    }
+    showToast("login to your facebook account");
+    dismissProgress();
+    social.login({"email", "public_profile", "user_friends"});
+}
+
+void LoginManager::socialProfileArrived(const platform::SocialProfile& profile) {
+    if (!app_.screenAs<accounts::Login>("Login")) {
+        platform::debugTrace(kRoadArea, "a social profile arrived after Login was left; dropped");
+        return;
+    }
+    platform::KeyValueStore& store = app_.orvantaStore;
+    app_.playerFbName = profile.name;
+    store.setText("playerFbName", profile.name);
+    app_.playerSocialId = profile.id;
+    store.setText("playerSocialId", profile.id);
+    app_.flushStore();
+    app_.TableName = "Table " + profile.name;
+    app_.services().social().requestFriends();
+}
+
+void LoginManager::socialFriendsArrived(const std::vector<platform::SocialFriend>& friends) {
+    if (!app_.screenAs<accounts::Login>("Login")) {
+        platform::debugTrace(kRoadArea, "the social friends arrived after Login was left; dropped");
+        return;
+    }
+    app_.buddyListArray.clear();
+    for (const platform::SocialFriend& buddy : friends) app_.buddyListArray.push_back(buddy.id);
+    requestPlayer();
+}
+
+void LoginManager::requestPlayer() {
+    deviceOS = deviceOsOf(app_.services().device().manufacturer());
+    WebServices& web = webServices();
+    if (playerRequest_ != 0) web.cancel(playerRequest_);
+    playerRequest_ = 0;
+    PlayerQuery query{.fid = app_.playerSocialId,
+                      .username = app_.playerFbName,
+                      .device_token = deviceToken,
+                      .device_type = deviceOS,
+                      .accessToken = app_.services().social().accessToken().value_or("")};
+    playerRequest_ = web.getPlayer(
+        query, settingsLifetime_.token(),
+        [this](const PlayerRecord& record) {
+            playerRequest_ = 0;
+            guarded("the player record", [&] { playerArrived(record); });
+        },
+        [this](const platform::HttpFailure& failure) {
+            playerRequest_ = 0;
+            guarded("the player record failure", [&] {
+                socialFailed("the player record did not come (" + std::string(platform::toString(failure.kind)) + ")",
+                             playerRecordAlert(app_.lang));
+            });
+        });
+}
+
+void LoginManager::playerArrived(const PlayerRecord& record) {
+    if (!app_.screenAs<accounts::Login>("Login")) {
+        platform::debugTrace(kRoadArea, "the player record arrived after Login was left; dropped");
+        return;
+    }
+    // Without the account's session the game server would refuse the login later; this is the server's fault.
+    if (record.session.empty() || record.username.empty()) {
+        socialFailed("the player record lacks its name or session", playerRecordAlert(app_.lang));
+        return;
+    }
+    wsXML = record.document;
+    app_.playerFbName = record.username;
+    app_.playerFbId = record.id;
+    app_.userGold = record.gold;
+    app_.userLevel = record.star;
+    // Kept in memory only.
+    app_.sessionToken = record.session;
+    app_.TableName = "Table " + record.username;
+    platform::KeyValueStore& store = app_.orvantaStore;
+    store.setText("playerFbName", app_.playerFbName);
+    store.setText("playerFbId", app_.playerFbId);
+    app_.flushStore();
+    goHomeScreen();
+}
+
+void LoginManager::socialFailed(std::string_view why, const std::optional<AlertTexts>& alert) {
+    auto* login = app_.screenAs<accounts::Login>("Login");
+    if (!login) {
+        platform::debugTrace(kRoadArea, std::string(why) + " after Login was left; dropped");
+        return;
+    }
+    platform::debugTrace(kRoadArea, why);
+    login->enableBtns();
+    dismissProgress();
+    if (!alert) return;
+    if (arabic()) {
+        aMsgTitle = alert->title;
+        aMsgTxt = alert->text;
+        aMsgOk = alert->button;
+    }
+    dialogs_.showAlert(
+        {.id = dialog_ids::kError, .title = alert->title, .message = alert->text, .buttons = {alert->button}});
 }
 
 void LoginManager::logAdShow(const std::string& id) {

@@ -4,8 +4,8 @@
 // acts on every result by id, pressed button and typed text.
 //
 // It lives in namespace `shell` with the rest of the app shell. It also fetches the game-settings document and
-// runs the version gate (GameSettings.h), and records the advertisements' analytics events.
-// FIXME: push registration and the social-network login, which the manager also runs, come with the online road.
+// runs the version gate (GameSettings.h), records the advertisements' analytics events, and runs the road to online
+// play: push registration, the stored login state, invitations from notifications and the social-network login.
 //
 // Results that act on a screen reach it only while that screen is on display: the password dialogs (777, 963) on
 // Home, the avatar editor's exit (300) on the editor. A late result is dropped with a debug trace.
@@ -18,15 +18,17 @@
 
 #include "platform/core/Signal.h"
 #include "platform/native/Dialogs.h"
+#include "platform/native/PushPayload.h"
+#include "platform/native/SocialNetwork.h"
 #include "platform/native/UrlOpener.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Xml.h"
 #include "shell/GameSettings.h"
+#include "shell/WebServices.h"
 
 namespace shell {
 
 class orvanta_web9;
-class WebServices;
 
 // The lobby operations that the table-password dialog (777) may call; the dialog names one, and only these can be
 // called by it.
@@ -52,8 +54,8 @@ struct FriendRequest {
 
 class LoginManager {
 public:
-    // Connects the result dispatch and shows the start-up progress dialog. Both services must outlive the manager;
-    // `app` is only read when a dialog is shown or answered, never during construction.
+    // Connects the result dispatch and the notifications, and shows the start-up progress dialog. Both services must
+    // outlive the manager; of `app` only its services are reached during construction.
     LoginManager(orvanta_web9& app, platform::Dialogs& dialogs, platform::UrlOpener& urls);
     ~LoginManager();
     LoginManager(const LoginManager&) = delete;
@@ -106,17 +108,29 @@ public:
     std::string deviceOS;
     // The analytics service was started in this run.
     bool analyticsStarted = false;
-    // FIXME: the analytics tracking identifier becomes a setting with the online road; until then it is empty.
+    // From the app settings.
     std::string analyticsTrackingId;
 
     // [SECTION] Online road and advertisement events
-    // The multiplayer road past the version gate.
-    // FIXME: push registration and the stored login state come with the online road; until then it opens Login.
+    // A push registration that has not answered by then counts as failed, so that the road never stalls.
+    static constexpr platform::Seconds kRegistrationTimeout = 15;
+    // The multiplayer road past the version gate: without a push token the device registers first (then Login);
+    // with one, or without push support (a toast), the stored login state decides between Home and Login.
     void createNativeSystem();
+    // Home when the stored "loginType" is "logedin" (with the stored name, id and mail), else Login.
+    void checkLogedStatus();
     // Home after a login or an activation: the connection object leaves the offline game, then Home opens.
     void goHomeScreen();
-    // The last parsed reply of the login or activation service, accepted or refused; Home reads the player's record
-    // from it. Empty before the first, and after a reply that was not XML.
+    // The connection object leaves the offline game, then Login opens.
+    void goLoginScreen();
+    // The app was opened from a notification: an invitation to the table of its "tableId" (a whole positive
+    // number; otherwise nothing is set, with a trace). The settings are fetched again, which leads on to the road.
+    void onNotification(const platform::PushPayload& payload);
+    // The social-network login of the Login screen, through the profile, the friends and the player record to Home.
+    // Failures reach the Login screen only while it is on display.
+    void fbInit();
+    // The last parsed reply of the login or activation service (accepted or refused) or the last player record;
+    // Home reads the player's record from it. Empty before the first, and after a login reply that was not XML.
     std::optional<platform::XmlDocument> wsXML;
     // The device's push token; "" when it has none.
     std::string deviceToken;
@@ -138,6 +152,14 @@ private:
     void friendRequestAnswered(const platform::DialogResult& result);
     bool arabic() const;
 
+    void registrationEnded();
+    void socialProfileArrived(const platform::SocialProfile& profile);
+    void socialFriendsArrived(const std::vector<platform::SocialFriend>& friends);
+    void requestPlayer();
+    void playerArrived(const PlayerRecord& record);
+    // The social road's failures, each only while Login is up: `alert` shows alert 111 with these texts.
+    void socialFailed(std::string_view why, const std::optional<AlertTexts>& alert);
+
     orvanta_web9& app_;
     platform::Dialogs& dialogs_;
     platform::UrlOpener& urls_;
@@ -149,6 +171,14 @@ private:
     platform::HttpRequestId settingsRequest_ = 0;
     // The fetch's replies die with the manager.
     platform::Lifetime settingsLifetime_;
+
+    // Listened to only while a registration is under way; its timeout dies with the registration.
+    platform::Connections registration_;
+    std::unique_ptr<platform::Lifetime> registrationLifetime_;
+    // The social network's answers, connected once the service is first used.
+    platform::Connections social_;
+    bool socialConnected_ = false;
+    platform::HttpRequestId playerRequest_ = 0;
 };
 
 }  // namespace shell

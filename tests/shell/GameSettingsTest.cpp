@@ -473,6 +473,8 @@ TEST_F(GameSettingsAppTest, AnAnswerForAManagerThatIsGoneRunsNothing) {
 TEST_F(GameSettingsAppTest, AResumeFromAnInvitationGoesStraightOnlineWithoutPosters) {
     shelltest::servePictures(http());
     t.make().comeFromInvitation = true;
+    // A device registered for push earlier goes straight to the login state.
+    t.store().setText("deviceToken", "tok");
     startWith(documentWith("4.5.0"));
     EXPECT_EQ(app().current_layout, "Login");
     EXPECT_FALSE(app().gsv_class->IsOffline);

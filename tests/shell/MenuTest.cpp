@@ -243,6 +243,8 @@ TEST_F(MenuTest, AnAcceptedVersionTakesMultiplayerOnline) {
         SCOPED_TRACE(c.lang);
         ShellApp app;
         app.store().setInt("lang", c.lang);
+        // A device registered for push earlier goes straight to the login state.
+        app.store().setText("deviceToken", "tok");
         shelltest::serveSettings(app.harness.http(), documentOf({}));
         app.start();
         app.harness.advance(0.001);
@@ -564,6 +566,7 @@ TEST_F(MenuTest, APushResumeDimsEveryButtonButThePosterStaysTappable) {
 }
 
 TEST_F(MenuTest, AnInvitationResumeOnTheMenuGoesOnlineOnceTheDocumentAccepts) {
+    t.store().setText("deviceToken", "tok");
     startWith(documentOf({}));
     t.app->comeFromInvitation = true;
     menu().disableButtons();

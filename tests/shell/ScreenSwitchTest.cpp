@@ -273,6 +273,8 @@ TEST(Menu, SinglePlayerOpensTheTableOffline) {
 
 TEST(Menu, MultiplayerOpensTheLoginScreenOnline) {
     ShellApp t;
+    // A device registered for push earlier goes straight to the login state.
+    t.store().setText("deviceToken", "tok");
     // Multiplayer comes alive with a game-settings document that accepts the app's version.
     t.harness.http().route(platform::HttpMethod::Get, "http://127.0.0.1:8080/orvanta/xml/gameSetting.xml",
                            platform::FakeHttpClient::Response::text("<orvanta androidversion=\"4.5.0\"/>"));

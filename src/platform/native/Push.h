@@ -2,7 +2,9 @@
 // Push notifications: registering the device for a token, and the payload of the notification the app was started
 // or resumed from. Every answer comes on the loop, never inside the call that asked.
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/core/Signal.h"
 #include "platform/native/PushPayload.h"
@@ -27,9 +29,17 @@ public:
     // Hands a notification's payload to the notificationOpened listeners, as when the player opens it.
     virtual void deliverPayload(PushPayload payload) = 0;
 
+    // The notification the app was started from, held until the app is ready to act on it (on the desktop, the
+    // command line's); taking it leaves none.
+    void holdLaunchPayload(PushPayload payload) { launchPayload_ = std::move(payload); }
+    std::optional<PushPayload> takeLaunchPayload() { return std::exchange(launchPayload_, std::nullopt); }
+
     Signal<const std::string&> tokenRegistered;
     Signal<const std::string&> registrationFailed;  // the reason
     Signal<const PushPayload&> notificationOpened;
+
+private:
+    std::optional<PushPayload> launchPayload_;
 };
 
 }  // namespace platform

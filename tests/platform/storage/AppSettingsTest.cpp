@@ -109,6 +109,9 @@ TEST(AppSettingsTest, WhatItWritesItReadsBack) {
     s.mailServer = "https://mail.example.org";
     s.socialPictureHost = "graph.example.org";
     s.socialApplicationId = "orvanta-test-app";
+    s.pushApplicationId = "3f2b8c1e-0a4d-4e7f-9b6a-2c5d8e1f4a7b";
+    s.pushSenderId = "123456789012";
+    s.analyticsTrackingId = "XX-12345678-1";
     s.gameServer = {"10.0.0.2", 9934, "otherZone", "other.xml"};
     s.deviceManufacturer = "Test iOS device";
     s.documentsFolder = "/tmp/docs";
