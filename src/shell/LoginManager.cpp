@@ -621,7 +621,7 @@ void LoginManager::playerArrived(const PlayerRecord& record) {
     app_.userGold = record.gold;
     app_.userLevel = record.star;
     // Kept in memory only.
-    app_.sessionToken = record.session;
+    app_.gsv_class->sessionToken = record.session;
     app_.TableName = "Table " + record.username;
     platform::KeyValueStore& store = app_.orvantaStore;
     store.setText("playerFbName", app_.playerFbName);

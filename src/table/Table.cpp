@@ -498,7 +498,7 @@ void Table::share_table() {
     shell::orvanta_web9& application = app();
     application.playSound();
     if (!_TableShare) _TableShare = std::make_unique<TableShare>(application.services());
-    _TableShare->share_table(application.playerFbId, application.sessionToken);
+    _TableShare->share_table(application.playerFbId, application.gsv_class->sessionToken);
 }
 
 void Table::wireOnline() {

@@ -322,7 +322,7 @@ TEST_F(SocialLogin, ALoginThroughTheProfileFriendsAndPlayerRecordReachesHome) {
     EXPECT_EQ(app().userGold, 1200);
     EXPECT_EQ(app().userLevel, 3);
     EXPECT_EQ(app().TableName, "Table Sami W");
-    EXPECT_EQ(app().sessionToken, "s-1");
+    EXPECT_EQ(app().gsv_class->sessionToken, "s-1");
     EXPECT_EQ(t.store().getText("playerFbName"), "Sami W");
     EXPECT_EQ(t.store().getText("playerFbId"), "42");
     ASSERT_TRUE(app().nativeManager->wsXML);

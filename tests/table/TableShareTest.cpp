@@ -100,7 +100,7 @@ TEST(TableShareRules, NameCarriesTheDayAndTheMonthFromZero) {
 
 TEST_F(TableShare, TapUploadsADecodableHalfSizeJpegNamedForTheDay) {
     open(/*canShare=*/false);
-    table.app().sessionToken = "session-of-sami";
+    table.app().gsv_class->sessionToken = "session-of-sami";
     tapShare();
 
     const auto sent = uploads();

@@ -212,7 +212,9 @@ TEST_F(DesktopAnalyticsTest, AnEventCarriesClippedTextsAndAFewParametersAtMost) 
     std::vector<std::pair<std::string, std::string>> params;
     for (int i = 0; i < 100; ++i) params.emplace_back("k" + std::to_string(i) + huge, huge);
     analytics.logEvent(huge + "_AddShow", params);
-    analytics.logScreenView("عربي" + std::string(1000, 'ب'));
+    std::string longArabic = "عربي";
+    for (int i = 0; i < 1000; ++i) longArabic += "ب";
+    analytics.logScreenView(longArabic);
 
     EXPECT_LT(std::filesystem::file_size(file), 8u << 10);
     const auto lines = jsonLines(file);
