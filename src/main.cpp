@@ -39,6 +39,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvanta: %s\n%s", line.error.c_str(), usage().c_str());
         return 2;
     }
+    // Answered before any file is read: --version is the measure of the process start alone.
+    if (line.options.version) {
+        std::printf("%s\n", shell::kAppVersion);
+        return 0;
+    }
+    if (line.options.help) {
+        std::printf("%s", usage().c_str());
+        return 0;
+    }
     std::optional<platform::PushPayload> launchNotification;
     for (const auto& [option, value] : line.options.extra)
         if (option == kNotificationOption) {
@@ -55,14 +64,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "orvanta: %s is not the ready file of a running server\n", value.c_str());
             return 2;
         }
-    if (line.options.version) {
-        std::printf("%s\n", shell::kAppVersion);
-        return 0;
-    }
-    if (line.options.help) {
-        std::printf("%s", usage().c_str());
-        return 0;
-    }
     platform::AppHost host(line.options);
     if (line.options.showcase) return host.run(platform::makeShowcase);
     std::optional<int> runLanguage;

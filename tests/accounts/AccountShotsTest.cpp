@@ -7,19 +7,14 @@
 #include <vector>
 
 #include "AccountScreens.h"
+#include "ScreenShots.h"
 #include "support/OffscreenTarget.h"
 
 namespace {
 
 using accountstest::AccountApp;
-
-constexpr platform::Rgb kBlack = 0x000000;
-
-struct Shot {
-    int width;
-    int height;
-    int lang;
-};
+using accountstest::kBlack;
+using accountstest::Shot;
 
 struct Screen {
     std::string name;  // as addScreen knows it
@@ -32,22 +27,6 @@ protected:
     // The fonts are installed before the app is made, so that every text lays out with them.
     support::OffscreenTarget target{GetParam().width, GetParam().height, support::TextLayout::Fonts};
     AccountApp a{GetParam().width, GetParam().height};
-
-    std::string shotName(const std::string& screen) const {
-        return screen + "-" + (GetParam().width > GetParam().height ? "landscape" : "portrait") + "-" +
-               (GetParam().lang == 1 ? "en" : "ar") + ".png";
-    }
-    void expectDrawnOnScreen(const platform::DisplayObject& object, const std::string& what) {
-        const platform::Rect box = object.getBounds(&a.h().stage());
-        EXPECT_GE(box.x, -1) << what;
-        EXPECT_GE(box.y, -1) << what;
-        EXPECT_LE(box.right(), GetParam().width + 1) << what;
-        EXPECT_LE(box.bottom(), GetParam().height + 1) << what;
-        const int drawn =
-            target.countNot(kBlack, std::max(0, int(box.x)), std::max(0, int(box.y)),
-                            std::min(target.width(), int(box.right())), std::min(target.height(), int(box.bottom())));
-        EXPECT_GT(drawn, box.width * box.height * 0.5) << what;
-    }
 };
 
 TEST_P(AccountShots, EveryAccountScreenIsDrawnWithItsPartsOnTheScreen) {
@@ -77,21 +56,15 @@ TEST_P(AccountShots, EveryAccountScreenIsDrawnWithItsPartsOnTheScreen) {
         }
         a.h().advance(0.4);
         target.draw(a.h().stage(), kBlack);
-        target.saveShot(shotName(screen.shot));
+        target.saveShot(accountstest::shotName(screen.shot, GetParam()));
         for (const std::string& part : screen.parts) {
             const auto* object = a.h().find(screen.name + ".#0." + part);
             ASSERT_NE(object, nullptr) << screen.name << ": " << part;
-            expectDrawnOnScreen(*object, screen.name + ": " + part);
+            accountstest::expectDrawnOnScreen(target, a.h().stage(), *object, screen.name + ": " + part);
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, AccountShots,
-                         testing::Values(Shot{1920, 1080, 1}, Shot{1920, 1080, 2}, Shot{1080, 1920, 1},
-                                         Shot{1080, 1920, 2}),
-                         [](const auto& info) {
-                             return std::string(info.param.width > info.param.height ? "Landscape" : "Portrait") +
-                                    (info.param.lang == 1 ? "English" : "Arabic");
-                         });
+INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, AccountShots, accountstest::kShots, accountstest::shotCaseName);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PictureScreens.h"
+#include "ScreenShots.h"
 #include "avatar-parts/AvatarPartsArt.h"
 #include "platform/display/Bitmap.h"
 #include "shell/DialogIds.h"
@@ -15,9 +16,10 @@
 
 namespace {
 
+using accountstest::kBlack;
 using accountstest::PictureApp;
-
-constexpr platform::Rgb kBlack = 0x000000;
+using accountstest::Shot;
+using accountstest::shotName;
 
 // A face made of parts, straight alpha over an opaque background: the social network's profile picture.
 std::vector<std::uint8_t> profilePicture() {
@@ -37,35 +39,11 @@ std::vector<std::uint8_t> profilePicture() {
     return accountstest::pngBytes(*face);
 }
 
-struct Shot {
-    int width;
-    int height;
-    int lang;
-};
-
-std::string shotName(const std::string& screen, const Shot& shot) {
-    return screen + "-" + (shot.width > shot.height ? "landscape" : "portrait") + "-" + (shot.lang == 1 ? "en" : "ar") +
-           ".png";
-}
-
 class PictureShots : public testing::TestWithParam<Shot> {
 protected:
     // The fonts are installed before the app is made, so that every text lays out with them.
     support::OffscreenTarget target{GetParam().width, GetParam().height, support::TextLayout::Fonts};
     PictureApp t{GetParam().width, GetParam().height};
-
-    // Whether `object` lies on the screen and is drawn over most of its box.
-    void expectDrawnOnScreen(const platform::DisplayObject& object, const std::string& what) {
-        const platform::Rect box = object.getBounds(&t.h().stage());
-        EXPECT_GE(box.x, -1) << what;
-        EXPECT_GE(box.y, -1) << what;
-        EXPECT_LE(box.right(), GetParam().width + 1) << what;
-        EXPECT_LE(box.bottom(), GetParam().height + 1) << what;
-        const int drawn =
-            target.countNot(kBlack, std::max(0, int(box.x)), std::max(0, int(box.y)),
-                            std::min(target.width(), int(box.right())), std::min(target.height(), int(box.bottom())));
-        EXPECT_GT(drawn, box.width * box.height * 0.5) << what;
-    }
 };
 
 TEST_P(PictureShots, TheEditorAndThenTheChooserWithTheSavedAvatarAreDrawn) {
@@ -84,7 +62,7 @@ TEST_P(PictureShots, TheEditorAndThenTheChooserWithTheSavedAvatarAreDrawn) {
     target.draw(t.h().stage(), kBlack);
     target.saveShot(shotName("avatar", GetParam()));
     for (const char* part : {"avatar", "skin", "hair", "eyes", "btn_save", "container_galleries", "thumb0"})
-        expectDrawnOnScreen(*t.h().find(part), part);
+        accountstest::expectDrawnOnScreen(target, t.h().stage(), *t.h().find(part), part);
     // Every layer shows a part picture.
     for (const std::string_view part : accounts::kAvatarSections) EXPECT_TRUE(editor->loader(part)->_bmp) << part;
 
@@ -107,16 +85,10 @@ TEST_P(PictureShots, TheEditorAndThenTheChooserWithTheSavedAvatarAreDrawn) {
     ASSERT_TRUE(chooser->socialPicture()->_bmp) << "the social picture";
     for (const char* part :
          {"facebookItem", "avatarItem", "characterItem", "option0", "option1", "option2", "trueIcon", "backBtn"})
-        expectDrawnOnScreen(*t.h().find(part), part);
+        accountstest::expectDrawnOnScreen(target, t.h().stage(), *t.h().find(part), part);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, PictureShots,
-                         testing::Values(Shot{1920, 1080, 1}, Shot{1920, 1080, 2}, Shot{1080, 1920, 1},
-                                         Shot{1080, 1920, 2}),
-                         [](const auto& info) {
-                             return std::string(info.param.width > info.param.height ? "Landscape" : "Portrait") +
-                                    (info.param.lang == 1 ? "English" : "Arabic");
-                         });
+INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, PictureShots, accountstest::kShots, accountstest::shotCaseName);
 
 // Every thumbnail of both genders, a row (or two) per part, at half size.
 TEST(AvatarPartsSheet, EveryPartOfBothGendersIsDrawn) {
