@@ -79,7 +79,7 @@ public:
 
     // [SECTION] Online scores (SCORE)
     // Replaces every row of the score sheet with `rows` (round 1 first) and rebuilds the sheet's scroll.
-    virtual void showScoreRows(const std::vector<table::ScoreRowTexts>& /*rows*/) {}
+    virtual void showScoreSheetRows(const std::vector<table::ScoreRowTexts>& /*rows*/) {}
     // The end-of-game summary (BolaEndMc) with its texts score0..score3 and badges tarteb1..tarteb4; null where
     // there is none.
     virtual platform::Container* summaryPanel() { return nullptr; }
