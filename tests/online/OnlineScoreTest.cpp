@@ -511,14 +511,18 @@ std::string shotName(const Shot& s) {
 class OnlineScoreShots : public ::testing::TestWithParam<Shot> {
 protected:
     std::string shot(std::string_view what) const {
-        return "online-" + std::string(what) + "-" + (GetParam().w > GetParam().h ? "landscape" : "portrait") + "-" +
-               (GetParam().lang == 2 ? "ar" : "en") + ".png";
+        return "online-" + std::string(what) + "-" + shotName(GetParam()) + ".png";
     }
     // A game of eleven rounds as the server reports it, the local player at chair 1, the totals of the last
     // round on the panels and the sheet built from the lists.
     void play() {
         on.gsv().myChair = 1;
-        on.seatNames({"Rana", "\xD9\x84\xD9\x8A\xD9\x84\xD9\x89", "Omar", "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF"});
+        const std::array<std::string, 4> names{"Rana", "\xD9\x84\xD9\x8A\xD9\x84\xD9\x89", "Omar",
+                                               "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF"};
+        on.seatNames(names);
+        // The sheet's header as the seat panels name it.
+        for (int chair = 0; chair < 4; ++chair)
+            on.screen->CheckNameTypeFillScoreSheet(names[static_cast<std::size_t>(chair)], chair);
         platform::gsv::GsvObject record;
         record.putText("OUarr", "-2,1,-1,3,-4,2,-1,1,0,-3,2,")
             .putText("CLRarr", "0,2,4,1,3,3,0,4,2,1,3,")
