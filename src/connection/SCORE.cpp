@@ -69,7 +69,11 @@ void SCORE::UpdateScoreText(int Scr1, int Scr2, int Scr3, int Scr4) {
 }
 
 void SCORE::ResetBool() {
-    if (TableParts* table = app_.displayedTable()) table->resetTricksWon();
+    ResetBool(app_.displayedTable());
+}
+
+void SCORE::ResetBool(TableParts* table) {
+    if (table) table->resetTricksWon();
 }
 
 // [SECTION] Score sheet

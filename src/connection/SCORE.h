@@ -25,6 +25,7 @@ namespace connection {
 
 class AppLink;
 class Start_gsv;
+class TableParts;
 
 class SCORE {
 public:
@@ -35,8 +36,9 @@ public:
     // Stores the four totals (seats 1 to 4) and writes each on the panel that shows its seat. With no seat taken
     // (myChair negative) only the totals are stored.
     void UpdateScoreText(int Scr1 = 0, int Scr2 = 0, int Scr3 = 0, int Scr4 = 0);
-    // The per-round reset: the displayed table's tricks won back to 0.
+    // The per-round reset: the table's tricks won back to 0, the displayed table's when none is named.
     void ResetBool();
+    void ResetBool(TableParts* table);
 
     // [SECTION] Score sheet
     // Rebuilds every row of the displayed table's score sheet from the fifteen lists, one row per ColorArray item,

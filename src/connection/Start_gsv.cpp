@@ -214,7 +214,7 @@ void Start_gsv::Reset_Vars_Quit() {
 
     TableParts* table = app_.displayedTable();
     if (!table) platform::debugTrace(kTrace, "Reset_Vars_Quit: the table screen is not displayed");
-    _SCORE->ResetBool();
+    _SCORE->ResetBool(table);
     if (table) {
         table->destroyOfflineGame();
         table->clearTableCardLists();

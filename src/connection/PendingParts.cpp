@@ -1,0 +1,3 @@
+#include "connection/PendingParts.h"
+
+namespace connection {}  // namespace connection
