@@ -409,9 +409,18 @@ void LOBBY::reOrderTables() {
 void LOBBY::scheduleSearch() {
     // One waiting search at a time: a second reason to search again does not start a second cycle.
     if (delayedSearch_) tweens_.kill(delayedSearch_);
-    delayedSearch_ = tweens_.delayedCall(lifetime_.token(), kEmptyListDelay, [this] {
+    delayedSearch_ = laterOnThisHome(kEmptyListDelay, [this] {
         delayedSearch_ = 0;
         delaySearch();
+    });
+}
+
+platform::TweenId LOBBY::laterOnThisHome(platform::Seconds delay, std::function<void()> fn) {
+    std::weak_ptr<shell::Interface> shown = shellApp_.screensInterface;
+    return tweens_.delayedCall(lifetime_.token(), delay, [this, shown, fn = std::move(fn)] {
+        auto screen = shown.lock();
+        if (!screen || screen.get() != shellApp_.screensInterface.get() || !home()) return;
+        fn();
     });
 }
 
@@ -428,7 +437,9 @@ void LOBBY::destroy() {
     startOption.clear();
     searchWord.clear();
     if (delayedSearch_) tweens_.kill(delayedSearch_);
+    if (delayedDraw_) tweens_.kill(delayedDraw_);
     delayedSearch_ = 0;
+    delayedDraw_ = 0;
     // The connection goes with Home: nothing sent on it can be answered any more.
     pendingSearches_.clear();
     gsv_.autoJoin = false;
@@ -652,7 +663,11 @@ void LOBBY::addFriendToBuddyList() {
     // friends filter.
     gsv::Client* c = client();
     friendsArray = c ? c->buddies() : std::vector<gsv::Buddy>{};
-    tweens_.delayedCall(lifetime_.token(), kBuddyDrawDelay, [this] { delayBuddyListDraw(); });
+    if (delayedDraw_) tweens_.kill(delayedDraw_);
+    delayedDraw_ = laterOnThisHome(kBuddyDrawDelay, [this] {
+        delayedDraw_ = 0;
+        delayBuddyListDraw();
+    });
 }
 
 void LOBBY::delayBuddyListDraw() {
