@@ -130,32 +130,27 @@ std::string newTablePassword(Home& home) {
 
 // [SECTION] Row records
 
+namespace {
+
+using SlotField = std::string RowRecord::*;
+constexpr SlotField kNames[] = {&RowRecord::player1Name, &RowRecord::player2Name, &RowRecord::player3Name,
+                                &RowRecord::player4Name};
+constexpr SlotField kPoses[] = {&RowRecord::player1Pose, &RowRecord::player2Pose, &RowRecord::player3Pose,
+                                &RowRecord::player4Pose};
+
+SlotField slotField(const SlotField (&fields)[4], int slot) {
+    if (slot < 1 || slot > 4) throw std::out_of_range("no slot " + std::to_string(slot));
+    return fields[slot - 1];
+}
+
+}  // namespace
+
 std::string& RowRecord::nameOf(int slot) {
-    switch (slot) {
-        case 1:
-            return player1Name;
-        case 2:
-            return player2Name;
-        case 3:
-            return player3Name;
-        case 4:
-            return player4Name;
-    }
-    throw std::out_of_range("no slot " + std::to_string(slot));
+    return this->*slotField(kNames, slot);
 }
 
 std::string& RowRecord::poseOf(int slot) {
-    switch (slot) {
-        case 1:
-            return player1Pose;
-        case 2:
-            return player2Pose;
-        case 3:
-            return player3Pose;
-        case 4:
-            return player4Pose;
-    }
-    throw std::out_of_range("no slot " + std::to_string(slot));
+    return this->*slotField(kPoses, slot);
 }
 
 void LOBBY::readSlots(const gsv::Room& room, RowRecord& record) {
