@@ -453,7 +453,7 @@ void Home::rebuildScrollers() {
 void Home::removeTableRows() {
     if (tablesScroll_) tablesScroll_->removeScrollControll();
     tablesScroll_.reset();
-    // The rows' seat taps end with the rows.
+    lobbyRemoveRows();
     if (tablesMc) tablesMc->removeFromParent();
     tablesMc = newTablesContent();
     if (tablesContainerMc) tablesContainerMc->addChild(tablesMc);

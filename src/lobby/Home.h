@@ -230,6 +230,7 @@ private:
     void lobbyAutoJoin();
     void lobbyCreateRoom();
     void lobbyCreateSavedGame();
+    void lobbyRemoveRows();
     void lobbyDestroy();
 
     // [SECTION] Private state

@@ -81,7 +81,6 @@ TEST(HomeFrames, AFrameInWhichNothingChangedPaintsNoPixelAndASeatPaintsOnlyItsRo
     ASSERT_TRUE(target.ok());
     HomeApp a{1920, 1080};
     lobby::Home& home = *a.home();
-    home.activateHomeBtns();
     hometest::listFiveTables(a.app(), home);
     a.h().advance(2);  // the list's scroll bars have faded
     target.draw(a.h().stage(), kBlack);
@@ -90,7 +89,7 @@ TEST(HomeFrames, AFrameInWhichNothingChangedPaintsNoPixelAndASeatPaintsOnlyItsRo
     EXPECT_EQ(target.renderer().lastFrame().pixelsPainted, 0);
 
     // The same names written again change nothing either.
-    hometest::setSeatName(home, 0, 2, "Sami");
+    hometest::setSeatName(home, 0, 3, "Sami");
     target.draw(a.h().stage(), kBlack);
     EXPECT_EQ(target.renderer().lastFrame().pixelsPainted, 0);
 
