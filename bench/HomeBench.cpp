@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lobby/HomeRows.h"
 #include "platform/TestServices.h"
@@ -50,9 +51,10 @@ struct HomeOnScreen {
         home = app->screenAs<lobby::Home>("home");
         if (!home) return;
         home->activateHomeBtns();
+        std::vector<hometest::ListedTable> tables;
         for (int i = 0; i < kRows; ++i)
-            hometest::addRow(*app, *home, "Table " + std::to_string(i + 1), {"Nora", "", "Sami", ""}, i % 4 == 1);
-        home->updateTablesScroll(home->tablesMc, home->tablesContainerMc);
+            tables.push_back({"Table " + std::to_string(i + 1), {"Nora", "", "Sami", ""}, i % 4 == 1});
+        hometest::listTables(*app, tables);
         services->advance(0.1);
         renderer.draw(services->stage(), surface);
     }

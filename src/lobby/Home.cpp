@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "accounts/AccountServices.h"
 #include "connection/Start_gsv.h"
 #include "platform/core/Trace.h"
 #include "platform/library/LanguageFrames.h"
@@ -290,18 +289,16 @@ void Home::activateHomeBtns() {
 }
 
 void Home::updateUserData(const std::optional<platform::XmlDocument>& record) {
+    // FIXME: the level and its progress are read from the account record with the user panel; until then the
+    // panel shows what the login left in the app object.
+    (void)record;
     shell::orvanta_web9& a = app();
-    if (record) {
-        a.userGold = accounts::numberValue(*record, "gold");
-        a.userPoints = accounts::numberValue(*record, "points");
-    }
-    a.userLevel = a.userPoints / 100;
     auto setText = [this](std::string_view path, std::string text) {
         if (auto* field = create_table_mc ? dynamic_cast<platform::TextField*>(create_table_mc->find(path)) : nullptr)
             field->setText(std::move(text));
     };
     setText("user.level", std::to_string(a.userLevel));
-    setText("user.gold", std::to_string(a.userPoints - a.userLevel * 100) + "/100");
+    setText("user.gold", std::to_string(a.userPoints % 100) + "/100");
     // FIXME: the invitations list loads its records here once it is built.
 }
 

@@ -20,8 +20,7 @@ class HomeApp {
 public:
     // Settled: a second after "homeChat" was joined, when the lobby has armed the play buttons and searched.
     enum class Road { JustJoined, Settled };
-    explicit HomeApp(int width = 1920, int height = 1080, int lang = 1, Road road = Road::Settled)
-        : t(width, height) {
+    explicit HomeApp(int width = 1920, int height = 1080, int lang = 1, Road road = Road::Settled) : t(width, height) {
         t.start();
         h().advance(0.001);
         app().setLanguage(lang);
