@@ -51,6 +51,14 @@ void BuddyItemPlay::formateBuddy(const std::string& nickname) {
 void BuddyItemPlay::showNickname(const std::string& nickname) {
     formateBuddy(nickname);
     txtBox->setText(firstCharacters(nickname, kNameCharacters));
+    // One line, in the middle of the box's height.
+    if (const platform::DisplayObject* area = box()) {
+        const double line = txtBox->textHeight();
+        if (line > 0 && line < area->height()) {
+            txtBox->setY(area->y() + (area->height() - line) / 2);
+            txtBox->setHeight(line);
+        }
+    }
 }
 
 void BuddyItemPlay::showOnline(bool online) {

@@ -20,6 +20,8 @@ public:
     static constexpr int kTableRoom = 41;
 
     explicit TableOnScreen(int width = 1920, int height = 1080) : t(width, height) {}
+    // On the test services as `options` give them: the real HTTP client, say.
+    explicit TableOnScreen(platform::TestServiceOptions options) : t(std::move(options)) {}
     ~TableOnScreen() {
         if (t.app) t.app->useGameClient(nullptr);
     }
