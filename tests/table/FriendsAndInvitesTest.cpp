@@ -367,13 +367,10 @@ INSTANTIATE_TEST_SUITE_P(Table, FriendsAndInvitesShots, tabletest::kLanguageShot
 
 // [SECTION] Against the web services
 
-#include "platform/net/CurlHttpClient.h"
+#include "support/RealServices.h"
 #include "tests/server/web/WebFixture.h"
 
 namespace {
-
-// Turns of the virtual loop, each pumping the real HTTP client once; the services answer from their own thread.
-constexpr int kMaxTurns = 400'000;
 
 class FriendsAndInvitesOnServer : public webtest::WebFixture {
 protected:
@@ -388,10 +385,6 @@ protected:
     std::size_t invitationsOf(const webtest::Player& receiver) {
         return onServer([&] { return accounts->invitationsFor(receiver.id, 0, 10).size(); });
     }
-    bool turnUntil(tabletest::TableOnScreen& on, const std::function<bool()>& done) {
-        for (int i = 0; i < kMaxTurns && !done(); ++i) on.t.harness.advance(0.001);
-        return done();
-    }
 };
 
 TEST_F(FriendsAndInvitesOnServer, TwoTapsOnARowLeaveOneInvitationForTheBuddy) {
@@ -399,12 +392,7 @@ TEST_F(FriendsAndInvitesOnServer, TwoTapsOnARowLeaveOneInvitationForTheBuddy) {
     const webtest::Player omar = player("Omar");
     tables.seat(TableOnScreen::kTableRoom, sami.id);
 
-    platform::TestServiceOptions options;
-    options.settings.webServer = "http://127.0.0.1:" + std::to_string(port);
-    options.http = [](platform::Loop& loop) -> std::unique_ptr<platform::HttpClient> {
-        return std::make_unique<platform::CurlHttpClient>(loop);
-    };
-    TableOnScreen on(std::move(options));
+    TableOnScreen on(support::realServicesOptions(port));
     // On the game server a player's user name is his account id.
     on.buddies = {buddy(7, std::to_string(omar.id), "Omar", false)};
     table::Table& screen = on.openOnline({}, 0);
@@ -416,7 +404,7 @@ TEST_F(FriendsAndInvitesOnServer, TwoTapsOnARowLeaveOneInvitationForTheBuddy) {
     const platform::Rect box = screen.buddyRow(std::to_string(omar.id))->joinBtn()->getBounds(&on.t.harness.stage());
     on.t.harness.tapAt(box.x + box.width / 2, box.y + box.height / 2);
 
-    ASSERT_TRUE(turnUntil(on, [&] { return invitationsOf(omar) > 0; }));
+    ASSERT_TRUE(support::turnUntil(on.t.harness, [&] { return invitationsOf(omar) > 0; }));
     on.t.harness.advance(1);
     EXPECT_EQ(invitationsOf(omar), 1u);
     const auto rows = onServer([&] { return accounts->invitationsFor(omar.id, 0, 10); });
