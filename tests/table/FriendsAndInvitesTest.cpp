@@ -362,6 +362,10 @@ TEST_P(FriendsAndInvitesShots, TheInviteListOverTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FriendsAndInvitesShots, tabletest::kLanguageShots, tabletest::languageShotName);
+// The list on the longest screens, where the window is scaled the most.
+INSTANTIATE_TEST_SUITE_P(TableLong, FriendsAndInvitesShots,
+                         ::testing::Values(Shot{2400, 1080, 1, "wide-en"}, Shot{1080, 2400, 2, "tall-ar"}),
+                         tabletest::languageShotName);
 
 }  // namespace
 
