@@ -74,6 +74,8 @@ public:
     virtual void showCallBadges() {}
     // The local restart vote cleared and the restart item refreshed (ROUNDS.VoteReset, CheckResetVisible).
     virtual void clearRestartVote() {}
+    // A "GetSmile" reply, shown by the table's smiley object (TableSmileIcons.ActivateSmile).
+    virtual void smileReply(const platform::gsv::GsvObject& /*params*/) {}
 };
 
 }  // namespace connection
