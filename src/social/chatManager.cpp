@@ -41,6 +41,8 @@ void chatManager::init(platform::TextInputField& input, platform::TextField& out
     const ChatIdentity me = screen_.identity ? screen_.identity() : ChatIdentity{};
     fixedParams = {};
     fixedParams.putText("playerName", me.playerName).putText("playerImg", me.playerImg);
+    // The output grows with its lines; the scroller shows it through the viewport.
+    output.setAutoSize(platform::AutoSize::Left);
     const bool english = me.lang == 1;
     for (std::string_view line : english ? kWelcomeEnglish : kWelcomeArabic) lines_.emplace_back(line);
     output.setRightToLeft(!english);
