@@ -122,7 +122,7 @@ void ARRANGE::MakeParams(const platform::gsv::GsvObject& params, const std::stri
     } else if (command == "GetSmile") {
         table_.smileReply(params);
     } else if (command == "ResetGame" || command == "get_update_panels" || command == "Get_Load_Game") {
-        // FIXME: new rounds, the seat-panel updates, the smileys and the saved game come with their own work.
+        // FIXME: new rounds, the seat-panel updates and the saved game come with their own work.
         platform::debugTrace(kTrace, "\"" + command + "\" reaches no handler yet");
     } else if (command == "Test2") {
         PrintParams(params);

@@ -51,7 +51,10 @@ public:
     static constexpr std::size_t kMaxLines = 100;
     static constexpr int kEnter = 13;
 
+    // A screen that holds its chat by value gives it its side with setScreen before init.
+    chatManager() = default;
     explicit chatManager(ChatScreen screen);
+    void setScreen(ChatScreen screen) { screen_ = std::move(screen); }
     ~chatManager();
     chatManager(const chatManager&) = delete;
     chatManager& operator=(const chatManager&) = delete;
