@@ -205,7 +205,8 @@ void TableSmileIcons::ActivateSmile(const platform::gsv::GsvObject& params) {
 
 // [SECTION] Ends
 
-void TableSmileIcons::end(const std::shared_ptr<Smile>& smile) {
+// By value: the caller's pointer may be the list's own element, which the erase below moves over.
+void TableSmileIcons::end(std::shared_ptr<Smile> smile) {
     if (smile->ended) return;
     smile->ended = true;
     if (smile->overdue) services_.loop().cancel(smile->overdue);

@@ -92,7 +92,7 @@ private:
     std::shared_ptr<platform::AnimationHolder>& loaderSlot(int chair);
     std::shared_ptr<platform::MovieClip>& faceSlot(int chair);
     std::shared_ptr<platform::MovieClip> makeFace(int chair);
-    void end(const std::shared_ptr<Smile>& smile);
+    void end(std::shared_ptr<Smile> smile);
     void setPanelTaps(bool on);
     void stopShake(int panel);
 
