@@ -239,6 +239,22 @@ TEST_F(Smileys, AFailedLoadAndALostEchoBringTheTapsBack) {
     EXPECT_TRUE(icons.panelTapsOn()) << "no echo within 5 s";
 }
 
+TEST_F(Smileys, AnAnimationThatHasNotEndedASecondAfterItsLengthIsEnded) {
+    open(1);
+    show(SocialTable::smile(2, "1", "0", 1));  // the own smiley on panel 0
+    t.advance(0.1);
+    auto holder = t.smileys()._loader1;
+    ASSERT_TRUE(holder && holder->loaded());
+    // Its frames stand still, as an animation's that never reaches its last frame.
+    holder->animation()->stop();
+    t.advance(holder->length() + 0.7);
+    EXPECT_EQ(t.smileys()._loader1, holder);
+    t.advance(0.3);
+    EXPECT_EQ(t.smileys()._loader1, nullptr);
+    EXPECT_EQ(holder->parent(), nullptr);
+    EXPECT_TRUE(t.smileys().panelTapsOn());
+}
+
 TEST_F(Smileys, BadRepliesShowNothingAndLeaveTheTaps) {
     open(1);
     auto& icons = t.smileys();
