@@ -313,11 +313,12 @@ void orvanta_web9::invitationArrived(const platform::gsv::PrivateMessage&) {
 void orvanta_web9::publicMessage(const platform::gsv::PublicMessage& message) {
     if (auto* table = screenAs<table::Table>("table"); table && table->chatManage) {
         table->chatManage->onPublicMessage(message);
-        return;
+    } else if (auto* home = screenAs<lobby::Home>("home")) {
+        home->chatManage.onPublicMessage(message);
+    } else {
+        platform::debugTrace(kArea, "chat message in room " + std::to_string(message.roomId) + " on " + current_layout +
+                                        " reaches no chat");
     }
-    // FIXME: Home's chat manager takes the lobby's messages once the Home screen holds one.
-    platform::debugTrace(
-        kArea, "chat message in room " + std::to_string(message.roomId) + " on " + current_layout + " reaches no chat");
 }
 
 void orvanta_web9::updateBuddyView(const std::string& buddyName) {

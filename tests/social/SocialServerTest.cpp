@@ -8,6 +8,7 @@
 #include <string>
 
 #include "connection/OnlineFixture.h"
+#include "lobby/Home.h"
 #include "shell/orvanta_web9.h"
 #include "social/chatManager.h"
 #include "support/ScriptedSeat.h"
@@ -95,8 +96,8 @@ protected:
         return *seats.back();
     }
 
-    // The app at a table it created (chair 0).
-    table::Table& appAtTable() {
+    // The app at Home, logged in as dev1 and in the lobby room.
+    lobby::Home& appAtHome() {
         app = std::make_shared<LoopbackApp>(harness.services(), zone);
         harness.stage().addChild(app);
         app->playerFbId = "dev1";
@@ -104,6 +105,14 @@ protected:
         app->gsv_class->sessionToken = zone.tokenFor("dev1");
         app->addScreen("Home");
         harness.advance(1);
+        lobby::Home* home = app->screenAs<lobby::Home>("home");
+        EXPECT_NE(home, nullptr);
+        return *home;
+    }
+
+    // The app at a table it created (chair 0).
+    table::Table& appAtTable() {
+        appAtHome();
         gsv::RoomSettings settings;
         settings.name = "Table of Sami";
         settings.maxUsers = 4;
@@ -145,6 +154,29 @@ TEST_F(SocialServer, TwoClientsInTheLobbySeeEachOthersLinesUnderTheServersNames)
     EXPECT_EQ(chatA.chat->lines().at(5), "Player 4 : hi <b>you</b>");
     EXPECT_EQ(chatB.chat->lines().at(4), "Player 3 : salam") << "the server's name, not the claimed one";
     EXPECT_EQ(chatB.chat->lines().at(5), "YOU : hi <b>you</b>");
+}
+
+TEST_F(SocialServer, TheAppsHomeAndAnotherClientInTheLobbyRoomSeeEachOthersLines) {
+    lobby::Home& home = appAtHome();
+    ASSERT_TRUE(home.chatManage.started());
+    auto& other = seat("dev3", 1).client();
+    other.joinRoom("homeChat");
+    harness.advance(0.5);
+    std::vector<gsv::PublicMessage> heard;
+    auto listen = other.events().publicMessage.connect([&](const gsv::PublicMessage& m) { heard.push_back(m); });
+
+    gsv::GsvObject forged;
+    forged.putText("playerName", "Sami").putText("playerImg", "http://elsewhere.example/face.png");
+    other.sendPublicMessage("hello lobby", forged);
+    harness.advance(0.5);
+    EXPECT_EQ(home.chatManage.lines().back(), "Player 3 : hello lobby");
+
+    home.chatInputBox->setText("hi from home");
+    home.chatManage.sendMsg(13);
+    harness.advance(0.5);
+    EXPECT_EQ(home.chatManage.lines().back(), "YOU : hi from home");
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back().params.getText("playerName"), "Player 1");
 }
 
 TEST_F(SocialServer, AtATableTheLinesAndTheBannerCarryTheServersNameAndPicture) {
