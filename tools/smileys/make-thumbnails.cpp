@@ -20,8 +20,11 @@ namespace {
 constexpr int kSide = 120;
 // The felt at the picker's place, so that the tile's rounded corners sit on what is around them.
 constexpr platform::Rgb kFelt = 0x1F7A48;
-// The frame each animation is shown at: past its entrance, at its liveliest pose.
-constexpr int kShownFrame = 40;
+// The frame an animation is shown at: past its entrance, at its liveliest pose (the falling coins a little later,
+// when they are all in the air).
+int shownFrame(int category, int item) {
+    return category == 3 && item == 3 ? 56 : 40;
+}
 
 std::shared_ptr<platform::Shape> tile(platform::Rgb fill) {
     auto shape = std::make_shared<platform::Shape>();
@@ -33,14 +36,14 @@ std::shared_ptr<platform::Shape> tile(platform::Rgb fill) {
     return shape;
 }
 
-std::shared_ptr<platform::MovieClip> animation(const std::filesystem::path& file) {
+std::shared_ptr<platform::MovieClip> animation(const std::filesystem::path& file, int frame) {
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
     platform::Library library{std::filesystem::path{}};
     if (!library.addDefinitions(text.str(), file.string()) || library.classNames().empty()) return nullptr;
     auto clip = library.make(library.classNames().front());
-    if (clip) clip->gotoAndStop(kShownFrame);
+    if (clip) clip->gotoAndStop(frame);
     return clip;
 }
 
@@ -99,7 +102,7 @@ int main(int argc, char** argv) {
         for (int item = 0;; ++item) {
             const auto file = assets / "smileys" / std::to_string(category) / (std::to_string(item) + ".json");
             if (!std::filesystem::exists(file)) break;
-            auto clip = animation(file);
+            auto clip = animation(file, shownFrame(category, item));
             if (!clip) {
                 std::cerr << file << ": not an animation\n";
                 ok = false;
