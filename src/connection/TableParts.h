@@ -86,6 +86,9 @@ public:
     // Writes `name` as plain text into the summary's name field of `place` (0 the 1st), in the Arabic or the
     // English format by its first letter.
     virtual void CheckNameTypeFillBolaEnd(const std::string& /*name*/, int /*place*/) {}
+
+    // A "GetSmile" reply, shown by the table's smiley object (TableSmileIcons.ActivateSmile).
+    virtual void smileReply(const platform::gsv::GsvObject& /*params*/) {}
 };
 
 }  // namespace connection

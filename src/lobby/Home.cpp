@@ -165,6 +165,25 @@ void Home::buildChat() {
     typeHereMc->setMouseEnabled(false);
     typeHereMc->setMouseChildren(false);
     addChild(typeHereMc);
+    // The lobby room's chat: its output is seen through the chat back, less its margins; Home shows no banner.
+    chatManage.setScreen({
+        .stage = &app().services().stage(),
+        .content = chatBoxMc,
+        .container = bigChatBoxMc,
+        .identity =
+            [] {
+                return social::ChatIdentity{app().playerFbName, app().playerImgUrl.value_or(""), app().lang};
+            },
+        .client = [] { return app().gameClient(); },
+        .onDisplay = [this] { return current(); },
+        .viewport =
+            [this](double chatScaler) {
+                return platform::Rect{0, 0, chat_text_back->width() - 35 * chatScaler,
+                                      chat_text_back->height() - 70 * chatScaler};
+            },
+        .typeHereMc = [this] { return typeHereMc.get(); },
+        .notify = {},
+    });
 }
 
 void Home::buildBuddyList() {

@@ -196,7 +196,7 @@ void Home::resize(double width, double height, double scale) {
         chatActiveOnce = true;
         chatManage.init(*chatInputBox, *chatOutTxt, app().scaler);
     }
-    // FIXME: the chat rebuilds its scroll here once the room chat is built.
+    chatManage.updateChatScroll();
     rebuildScrollers();
 }
 

@@ -311,8 +311,14 @@ void orvanta_web9::invitationArrived(const platform::gsv::PrivateMessage&) {
 }
 
 void orvanta_web9::publicMessage(const platform::gsv::PublicMessage& message) {
-    // FIXME: the lobby's and the table's chat managers take the message once the chat is built.
-    platform::debugTrace(kArea, "chat message in room " + std::to_string(message.roomId) + " on " + current_layout);
+    if (auto* table = screenAs<table::Table>("table"); table && table->chatManage) {
+        table->chatManage->onPublicMessage(message);
+    } else if (auto* home = screenAs<lobby::Home>("home")) {
+        home->chatManage.onPublicMessage(message);
+    } else {
+        platform::debugTrace(kArea, "chat message in room " + std::to_string(message.roomId) + " on " + current_layout +
+                                        " reaches no chat");
+    }
 }
 
 void orvanta_web9::updateBuddyView(const std::string& buddyName) {

@@ -212,7 +212,7 @@ Table::Table(double width, double height, double scale)
     _INVITATION = std::make_unique<connection::INVITATION>();
     _ROUNDS = std::make_unique<online::ROUNDS>();
     _UPDATE = std::make_unique<online::UPDATE>();
-    _TableSmileIcons = std::make_unique<social::TableSmileIcons>();
+    _TableSmileIcons = std::make_unique<social::TableSmileIcons>(application.services(), smileTable());
     _Computer = std::make_unique<online::Computer>();
 
     panel0 = makeAs<SeatPanel>("player_1_panel", "panel0");
@@ -222,8 +222,8 @@ Table::Table(double width, double height, double scale)
     // FIXME: the runtime has no multi-touch gesture mode to switch to; taps are all the table takes.
 
     _Quit = std::make_unique<Quit>(*this);
-    chatManage = std::make_unique<social::chatManager>();
     makeClips();
+    chatManage = std::make_unique<social::chatManager>(chatScreen());
 }
 
 Table::~Table() {
@@ -319,7 +319,6 @@ void Table::create() {
         if (target) taps_ += target->on(platform::events::click, [fn](platform::Event&) { fn(); });
     };
 
-    // FIXME: the smiley picker's item backing `box` comes with the smileys (online only).
     // The chat input and output.
     chatInputBox = application.services().textInputs().create();
     chatInputBox->setFontName("01_arabic");
@@ -471,11 +470,12 @@ void Table::create() {
                kChatNotifyHeight);
 
     resize(screenWidth, screenHeight, screenScaler);
-    // FIXME: the smiley picker's galleries and its place over the play area come with the smileys (online only).
+    // The smiley picker lies over the play area, the cards and the panels, beneath the buttons and the overlays.
     container_nudges = std::make_shared<platform::Container>();
     container_nudges->setName("container_nudges");
     container_nudges->setVisible(false);
-    addChild(container_nudges);
+    addChildAt(container_nudges, getChildIndex(btn_share_mc.get()));
+    if (!offline) PrepareNudges();
 
     if (!offline) wireOnline();
     if (!application.socialKitCreated) {
@@ -637,7 +637,9 @@ void Table::HandleChosenAvatar() {
 
 void Table::showChatNotify(const std::string& pictureAddress, const std::string& senderName,
                            const std::string& message) {
-    if (auto* body = childAt<shell::PictureHolder>(chatNotifyMc.get(), "bdy")) body->load_image(pictureAddress);
+    // Without an address the banner keeps the picture it has.
+    if (auto* body = childAt<shell::PictureHolder>(chatNotifyMc.get(), "bdy"); body && !pictureAddress.empty())
+        body->load_image(pictureAddress);
     chatNSname->setText(senderName);
     chatNMsg->setText(message);
     if (chatNotifyHide_) {
@@ -657,19 +659,17 @@ void Table::hideChatNotify() {
 }
 
 void Table::showChatPanel() {
+    if (chatVisible) return;
     chatVisible = true;
     const bool landscape = screenWidth > screenHeight;
-    const double x = landscape ? screenWidth - design::kChatOpenWidth * screenHeight / design::kLandscapeShortSide : 0;
-    tweens().to(chatMc, kChatPanelSlide, {.x = x}, {.onComplete = [this, landscape] {
-                    poseInputNativeTxt(landscape ? screenHeight / design::kLandscapeShortSide
-                                                 : screenWidth / design::kLandscapeShortSide);
-                }});
+    const double x = landscape ? screenWidth - design::kChatOpenWidth * screenHeight / design::kLandscapeShortSide : -5;
+    tweens().to(chatMc, kChatPanelSlide, {.x = x}, {.onComplete = [this] { chatTweenEnd(); }});
 }
 
 void Table::hideChatPanel() {
     chatVisible = false;
     const bool landscape = screenWidth > screenHeight;
-    tweens().to(chatMc, kChatPanelSlide, {.x = landscape ? screenWidth : -chatMc->width()});
+    tweens().to(chatMc, kChatPanelSlide, {.x = landscape ? screenWidth : -chatMc->width() - 5});
     platform::Rect viewport = chatInputBox->viewport();
     viewport.width = 0;
     chatInputBox->setViewport(viewport);

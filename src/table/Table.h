@@ -36,6 +36,7 @@
 #include "platform/display/TextField.h"
 #include "platform/gsv/GsvTypes.h"
 #include "platform/native/TextInput.h"
+#include "platform/net/Xml.h"
 #include "platform/tween/Tweener.h"
 #include "rounds/BadgeDrawings.h"
 #include "rounds/RoundHost.h"
@@ -224,6 +225,27 @@ public:
     void hideChatPanel();
     // Lays the chat's native input over the panel's input box at `scale`.
     void poseInputNativeTxt(double scale);
+    // The end of the opening slide: the input is laid over the open panel, while the table is on display.
+    void chatTweenEnd();
+
+    // [SECTION] Smiley picker (TableSmileys.cpp)
+    // Builds the hidden picker and reads the smiley list on the loop (online only).
+    void PrepareNudges();
+    // The list has been read: one thumbnail per category, tapping to nudge_clicked; then a layout pass.
+    void xml_nudges_loaded();
+    // The category grid and the item grid (which also arms the item taps), landscape and portrait.
+    void reArrange_nudges();
+    void reArrange_nudges_portrait();
+    void reArrange_subNudges();
+    void reArrange_subNudges_portrait();
+    // Sizes the hidden backing box to the item gallery, which sets how far the items scroll.
+    void subnudges_back_scale();
+    // A category tap: the nudge is sent at once; any other category slides its items in over 2 s.
+    void nudge_clicked(int category);
+    // An item tap: that smiley of the open category is sent and the picker closes.
+    void SubNudgeClicked(int item);
+    // The end of sender chair `name`'s ("0".."3") newest smiley.
+    void DeleteLoader(const std::string& name);
 
     // [SECTION] What the shared state and the badges reach
     platform::Container* seatPanel(int panel) override;
@@ -272,6 +294,7 @@ public:
     void callReply(const platform::gsv::GsvObject& params) override;
     void showBidBadges() override;
     void showCallBadges() override;
+    void smileReply(const platform::gsv::GsvObject& params) override;
 
     // [SECTION] Table objects (each lives exactly as long as the screen)
     std::unique_ptr<offline::StartGame> _OFFLINEGame;
@@ -315,9 +338,16 @@ public:
     std::shared_ptr<ShareButton> btn_share_mc;
     std::shared_ptr<platform::Container> SettingsContainer;
     std::shared_ptr<platform::MovieClip> _SettingsMenu;
-    // The smiley picker, hidden until a seat picture is tapped.
-    // FIXME: an empty stand-in until the smileys and nudges are built; its galleries come with them.
+    // The smiley picker, hidden until a seat picture is tapped (its parts are made online only).
     std::shared_ptr<platform::Container> container_nudges;
+    std::shared_ptr<platform::Container> container_nudges_gallery_holder, container_nudges_subGallery_holder;
+    std::shared_ptr<platform::Container> container_nudges_gallery, container_nudges_subGallery;
+    std::shared_ptr<platform::Shape> container_nudges_mask, container_subnudges_mask;
+    std::optional<platform::XmlDocument> xml_nudges;
+    std::vector<std::shared_ptr<platform::Container>> array_nudges, array_subNudges;
+    int selected_nudge = 0;
+    std::shared_ptr<platform::MovieClip> box;
+    std::unique_ptr<shell::VScrollController> nudgesScroll, subNudgesScroll;
     std::shared_ptr<ScoreSheet> _ScoreSheet;
     std::shared_ptr<platform::Container> ScoreScreenBlackScreen;
     // The rows' scroller, replaced at every rebuild, and its viewport in the units of scores_container.
@@ -387,6 +417,18 @@ private:
     void placeSettingsLabels();
     void showBidStep(platform::Container& content);
     void hideChatNotify();
+    // The smileys' and the chat's view of this screen (TableSmileys.cpp).
+    social::SmileTable smileTable();
+    social::ChatScreen chatScreen();
+    enum class GridShape { Landscape, Portrait };
+    void arrangeNudges(GridShape shape);
+    void arrangeSubNudges(GridShape shape);
+    platform::Rect galleryViewport(const platform::Shape& mask) const;
+    std::shared_ptr<platform::Container> thumbnailLoader(const std::string& address, bool layoutOnArrival);
+    void closeNudges();
+    void layoutNudges();
+    void placeNudges(const TableLayout& layout, bool landscape);
+    platform::Connections nudgeTaps_, subNudgeTaps_;
     void leaveTable();
     // A leave of this table has begun.
     bool leaving() const override;

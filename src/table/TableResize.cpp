@@ -69,6 +69,7 @@ void Table::resize(double width, double height, double scale) {
     panel1X = panel1->x();
     panel2X = panel2->x();
     panel3X = panel3->x();
+    _TableSmileIcons->layoutChanged();
 }
 
 void Table::applyLayout(const TableLayout& l) {
@@ -90,7 +91,7 @@ void Table::applyLayout(const TableLayout& l) {
     place(panel_dash_call_mc.get(), l.panel_dash_call_mc);
     panel_bid_mc->resize_panel(l.bidPanelBox.width, l.bidPanelBox.height);
     place(panel_bid_mc.get(), l.panel_bid_mc);
-    // FIXME: the smiley picker and its masks are sized here once the picker is built (online only).
+    placeNudges(l, screenWidth > screenHeight);
 
     // The buttons.
     placeButton(btn_settings_mc.get(), l.btn_settings_mc);

@@ -302,7 +302,8 @@ void Table::enableOneTouchPlay() {
 void Table::PanelClicked(int panel) {
     if (!container_nudges) return;
     const bool open = !container_nudges->visible();
-    if (open && (leaving() || !seatPanel(panel))) return;
+    // The seat pictures open nothing while the own smiley is under way.
+    if (open && (leaving() || !seatPanel(panel) || !_TableSmileIcons->panelTapsOn())) return;
     app().playSound();
     if (open) {
         container_nudges->setVisible(true);
@@ -312,8 +313,7 @@ void Table::PanelClicked(int panel) {
         _TableSmileIcons->tempto = target;
         return;
     }
-    // FIXME: the item gallery's taps and list, and both galleries' places, are reset here once the picker is built.
-    container_nudges->setVisible(false);
+    closeNudges();
 }
 
 // [SECTION] Language frames
@@ -328,6 +328,7 @@ void Table::langFlip(int langID) {
         showLanguageFrame(findIn(panel_bid_mc.get(), path), langID);
     for (std::string_view name : {"closeBtn", "titleMc"})
         showLanguageFrame(inviteBuddiesC->getChildByName(name).get(), langID);
+    showLanguageFrame(chatMc->getChildByName("typeHereMc").get(), langID);
     // The overlays drawn in one piece show their own language frame as a whole.
     const std::array<platform::DisplayObject*, 3> wholeClips{_ScoreSheet.get(), BolaEndMc.get(), contactScreen.get()};
     for (auto* clip : wholeClips) showLanguageFrame(clip, langID);

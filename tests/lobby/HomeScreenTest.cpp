@@ -377,10 +377,12 @@ TEST(HomeScreen, EveryWayOutLeavesTheRoomDropsTheConnectionAndOpensItsScreen) {
 TEST(HomeScreen, TheChatIsBoundOnTheFirstLayoutOnly) {
     HomeApp a;
     lobby::Home& home = *a.home();
-    EXPECT_EQ(home.chatManage.initCount(), 1);
+    EXPECT_TRUE(home.chatManage.started());
     home.resize(1080, 1920, 0.5625);
     home.resize(1920, 1080, 1);
-    EXPECT_EQ(home.chatManage.initCount(), 1);
+    EXPECT_EQ(home.chatManage.lines().size(), 4u) << "the welcome text is shown once";
+    EXPECT_EQ(home.chatManage.scroll->containerViewport().width, home.chat_text_back->width() - 35 * a.app().scaler)
+        << "every layout rebuilds the scroller through the chat back";
 }
 
 }  // namespace

@@ -193,17 +193,17 @@ TEST(TableWiring, OfflineTheChatTheInvitesAndTheVoteAreOff) {
     EXPECT_FALSE(screen.chatVisible);
     EXPECT_EQ(screen.chatMc->x(), screen.screenWidth) << "the chat panel stays off the screen";
     screen.resize(1080, 1920, 0.5625);
-    EXPECT_EQ(screen.chatManage->initCount(), 0) << "the offline game never starts the chat";
+    EXPECT_FALSE(screen.chatManage->started()) << "the offline game never starts the chat";
 }
 
 TEST(TableWiring, OnlineTheChatStartsWithTheFirstLayoutOnly) {
     TableApp app;
     table::Table& screen = app.open(false);
-    EXPECT_EQ(screen.chatManage->initCount(), 1);
+    EXPECT_TRUE(screen.chatManage->started());
     EXPECT_TRUE(screen.chatActiveOnce);
     screen.resize(1080, 1920, 0.5625);
     screen.resize(1920, 1080, 1);
-    EXPECT_EQ(screen.chatManage->initCount(), 1);
+    EXPECT_EQ(screen.chatManage->lines().size(), 4u) << "the welcome text is shown once";
     EXPECT_TRUE(screen.panel0->getChildByName("autoStartBtn")->visible());
     EXPECT_EQ(screen.btn_Chat->getChildByName("icon")->alpha(), 1);
     EXPECT_FALSE(screen._OFFLINEGame->started());

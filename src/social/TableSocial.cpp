@@ -1,9 +1,0 @@
-#include "social/TableSocial.h"
-
-namespace social {
-
-void chatManager::init(platform::TextInputField&, platform::TextField&, double) {
-    ++initCount_;
-}
-
-}  // namespace social
