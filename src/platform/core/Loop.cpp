@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 
 namespace platform {
 
@@ -58,20 +59,25 @@ Seconds Loop::now() const {
 
 // [SECTION] Delayed calls
 
-CallId Loop::callLater(Seconds delay, std::function<void()> fn) {
-    const CallId id = nextId_++;
-    const Micros due = nowMicros() + toMicros(delay);
-    calls_.emplace(std::make_pair(due, id), Call{std::move(fn), {}, false});
-    dueOf_.emplace(id, due);
+namespace {
+// Arms `call`: ids only grow, so the new id goes at the end of `dueOf`, and a call armed for the latest time so far
+// (most are) at the end of `calls`.
+template <typename Calls, typename DueOf, typename Call>
+CallId arm(Calls& calls, DueOf& dueOf, CallId id, std::int64_t due, Call call) {
+    const auto key = std::make_pair(due, id);
+    const auto hint = !calls.empty() && std::prev(calls.end())->first < key ? calls.end() : calls.upper_bound(key);
+    calls.emplace_hint(hint, key, std::move(call));
+    dueOf.emplace_hint(dueOf.end(), id, due);
     return id;
+}
+}  // namespace
+
+CallId Loop::callLater(Seconds delay, std::function<void()> fn) {
+    return arm(calls_, dueOf_, nextId_++, nowMicros() + toMicros(delay), Call{std::move(fn), {}, false});
 }
 
 CallId Loop::callLater(const Owner& owner, Seconds delay, std::function<void()> fn) {
-    const CallId id = callLater(delay, std::move(fn));
-    auto& call = calls_.at({dueOf_.at(id), id});
-    call.owner = owner;
-    call.owned = true;
-    return id;
+    return arm(calls_, dueOf_, nextId_++, nowMicros() + toMicros(delay), Call{std::move(fn), owner, true});
 }
 
 bool Loop::cancel(CallId id) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "platform/storage/Jpeg.h"
 
@@ -66,11 +67,16 @@ std::optional<PictureHeader> SdlImageDecoder::readHeader(std::span<const std::ui
 
 // [SECTION] Decoding
 
-SdlImageDecoder::SdlImageDecoder() {
-    // Loading the format libraries up front spares the first picture the delay. IMG_Quit is left to the process end,
-    // since other parts of the app decode through SDL2_image too.
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+// The format libraries are set up by the first picture decoded, not at start-up, where nothing on the first frame
+// needs them. IMG_Quit is left to the process end, since other parts of the app decode through SDL2_image too.
+SdlImageDecoder::SdlImageDecoder() = default;
+
+namespace {
+void loadFormats() {
+    static std::once_flag once;  // pictures decode on a worker thread as well as on the loop's
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 }
+}  // namespace
 
 std::shared_ptr<BitmapData> SdlImageDecoder::decode(std::span<const std::uint8_t> bytes, std::string& why) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
@@ -90,6 +96,7 @@ std::shared_ptr<BitmapData> SdlImageDecoder::decode(std::span<const std::uint8_t
         why = std::string("cannot read the bytes: ") + SDL_GetError();
         return nullptr;
     }
+    loadFormats();
     // The type is named, so that SDL2_image never guesses another format than the header's.
     SDL_Surface* loaded =
         IMG_LoadTyped_RW(rw, /*freesrc=*/1, header->format == PictureHeader::Format::Png ? "PNG" : "JPG");
