@@ -228,13 +228,13 @@ TEST_F(LoginManagerTest, TheNewTablePasswordIsSetOrClearedOnHome) {
 
     manager().showInsertPassword("Password", "Insert Your Password", "ok");
     press(ids::kNewTablePassword, 1, "table pw");
-    EXPECT_TRUE(home->passwordActive);
-    EXPECT_EQ(home->tablePassword, "table pw");
+    EXPECT_TRUE(home->passwordActivated);
+    EXPECT_EQ(home->_TableSettings->passwordTxt->text(), "table pw");
 
     manager().showInsertPassword("Password", "Insert Your Password", "ok");
     press(ids::kNewTablePassword, 0, "ignored");
-    EXPECT_FALSE(home->passwordActive);
-    EXPECT_EQ(home->tablePassword, "");
+    EXPECT_FALSE(home->passwordActivated);
+    EXPECT_EQ(home->_TableSettings->passwordTxt->text(), "");
 }
 
 TEST_F(LoginManagerTest, TheNewTablePasswordIsDroppedOnceHomeIsLeft) {
