@@ -2,44 +2,48 @@
 
 #include "connection/Start_gsv.h"
 #include "lobby/Home.h"
-#include "platform/core/Trace.h"
+#include "lobby/LOBBY.h"
 #include "shell/orvanta_web9.h"
 
 namespace lobby {
 
-namespace {
-constexpr std::string_view kArea = "home";
-}
-
-// FIXME: the lobby's room search, refresh clock, quick play and table creation are not in yet; until they are,
-// Home's requests end here with a trace.
 void Home::lobbySearch(const std::string& word, const std::string& free) {
-    platform::debugTrace(kArea, "search \"" + word + "\" free \"" + free + "\"");
+    if (auto* lobby = LOBBY::of(*app().gsv_class)) lobby->searchRooms(word, free);
 }
 
 void Home::lobbyFilters(bool friends, const std::string& start) {
-    platform::debugTrace(kArea,
-                         std::string("filters friends ") + (friends ? "on" : "off") + " start \"" + start + "\"");
+    if (auto* lobby = LOBBY::of(*app().gsv_class)) {
+        lobby->friendsOption = friends;
+        lobby->startOption = start;
+    }
 }
 
-void Home::lobbyStopClock() {}
+void Home::lobbyStopClock() {
+    if (auto* lobby = LOBBY::of(*app().gsv_class)) lobby->myTimer.stop();
+}
 
-void Home::lobbyDetachClock() {}
+void Home::lobbyDetachClock() {
+    if (auto* lobby = LOBBY::of(*app().gsv_class)) lobby->detachTimerListener();
+}
 
-void Home::lobbyAttachClock() {}
+void Home::lobbyAttachClock() {
+    if (auto* lobby = LOBBY::of(*app().gsv_class)) lobby->attachTimerListener();
+}
 
 void Home::lobbyAutoJoin() {
-    platform::debugTrace(kArea, "quick play");
+    if (auto* lobby = LOBBY::of(*app().gsv_class)) lobby->AutoJoin();
 }
 
 void Home::lobbyCreateRoom() {
-    platform::debugTrace(kArea, "create a table");
+    if (auto* lobby = LOBBY::of(*app().gsv_class)) lobby->create_room_clicked();
 }
 
 void Home::lobbyCreateSavedGame() {
-    platform::debugTrace(kArea, "create a table from the saved game");
+    if (auto* lobby = LOBBY::of(*app().gsv_class)) lobby->createSavedGame();
 }
 
-void Home::lobbyDestroy() {}
+void Home::lobbyDestroy() {
+    if (auto* lobby = LOBBY::of(*app().gsv_class)) lobby->destroy();
+}
 
 }  // namespace lobby

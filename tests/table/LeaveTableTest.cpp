@@ -73,7 +73,7 @@ protected:
 
     shell::orvanta_web9& app() { return *t.app; }
     connection::Start_gsv& gsv() { return *t.app->gsv_class; }
-    connection::LOBBY& lobby() { return *t.app->gsv_class->_LOBBY; }
+    connection::LobbyBase& lobby() { return *t.app->gsv_class->_LOBBY; }
     platform::Tweener& tweens() { return t.harness.tweens(); }
 
     table::Table& openOffline() {
