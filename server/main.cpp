@@ -218,7 +218,8 @@ int main(int argc, char** argv) {
     // The pictures players may show are checked against these bases. With automatic ports the default picture base
     // names a port nobody listens on: the web listener's own address takes its place once it is known.
     auto pictureBases = std::make_shared<server::core::PictureBases>(settings.zone.pictures);
-    const bool followWebPort = options.autoPorts && settings.zone.pictures.pictures == server::core::PictureBases{}.pictures;
+    const bool followWebPort =
+        options.autoPorts && settings.zone.pictures.pictures == server::core::PictureBases{}.pictures;
     server::core::ExtensionRegistry extensions;
     server::core::registerBuiltInExtensions(extensions, pictureBases);
     server::core::Zone zone(clock, accounts, tokens, extensions, settings.zone);

@@ -21,12 +21,12 @@
 #include <utility>
 #include <vector>
 
+#include "lobby/HomeInvitations.h"
+#include "lobby/HomeUserPanel.h"
 #include "platform/core/Signal.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
 #include "platform/native/TextInput.h"
-#include "lobby/HomeInvitations.h"
-#include "lobby/HomeUserPanel.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Xml.h"
 #include "shell/Interface.h"

@@ -63,8 +63,8 @@ std::optional<std::vector<Invitation>> readInvitations(std::string_view body, st
             continue;
         }
         if (out.size() == kMaxInvitationRows) {
-            platform::debugTrace(kTrace, "more than " + std::to_string(kMaxInvitationRows) +
-                                             " invitations; the rest are left out");
+            platform::debugTrace(
+                kTrace, "more than " + std::to_string(kMaxInvitationRows) + " invitations; the rest are left out");
             break;
         }
         out.push_back({.tableId = *table,
@@ -72,8 +72,7 @@ std::optional<std::vector<Invitation>> readInvitations(std::string_view body, st
                        .date = node.child("date").text().get(),
                        .fid = std::string(trimmed(node.child("fid").text().get()))});
     }
-    if (skipped)
-        platform::debugTrace(kTrace, std::to_string(skipped) + " invitation(s) without a table id left out");
+    if (skipped) platform::debugTrace(kTrace, std::to_string(skipped) + " invitation(s) without a table id left out");
     return out;
 }
 

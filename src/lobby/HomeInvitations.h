@@ -26,8 +26,6 @@ inline constexpr std::size_t kInvitationNameChars = 40;
 inline constexpr std::size_t kInvitationDateChars = 32;
 // Rows stand this far apart, below one another.
 inline constexpr double kInvitationRowGap = 10;
-// The rows' content is scaled to (tables area width) / this.
-inline constexpr double kInvitationsDesignWidth = 700;
 
 struct Invitation {
     int tableId = 0;

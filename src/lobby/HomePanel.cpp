@@ -11,7 +11,9 @@
 #include "connection/Start_gsv.h"
 #include "lobby/Home.h"
 #include "lobby/HomeBuddies.h"
+#include "lobby/HomeDecors.h"
 #include "lobby/HomeSocialArt.h"
+#include "lobby/LOBBY.h"
 #include "platform/core/Trace.h"
 #include "shell/PictureHolder.h"
 #include "shell/orvanta_web9.h"
@@ -32,6 +34,7 @@ platform::TextField* textIn(const std::shared_ptr<platform::MovieClip>& clip, st
 
 void Home::HandlePlayerImage() {
     shell::orvanta_web9& a = app();
+    // Registered at start-up already; the call keeps the holders' registration linked in.
     registerHomeSocialHolders();
     if (auto* name = textIn(create_table_mc, "user.userNameMc.nameTxt")) name->setText(a.playerFbName);
     const platform::Services& services = a.services();
@@ -84,8 +87,10 @@ bool Home::joinInvitedTable(int tableId) {
         a.nativeManager->showPassmsg(room->id, shell::LobbyOperation::joinBuddyTable);
         return false;
     }
-    a.gsv_class->_LOBBY->joinBuddyTable(room->id, "");
-    return true;
+    LOBBY* lobby = LOBBY::of(*a.gsv_class);
+    if (!lobby) return false;
+    lobby->joinBuddyTable(room->id, "");
+    return lobby->joinUnderWay();
 }
 
 // [SECTION] Invitations list
@@ -160,7 +165,7 @@ void Home::drawChallengesData(const std::vector<Invitation>& invitations) {
     challengesItemsMc = std::make_shared<platform::MovieClip>();
     challengesItemsMc->setName("challengesItemsMc");
     if (tables_back_mc && tables_back_mc->width() > 0)
-        challengesItemsMc->setScale(tables_back_mc->width() / kInvitationsDesignWidth);
+        challengesItemsMc->setScale(tables_back_mc->width() / kInvitationDesignWidth);
     challengesItemsC->addChild(challengesItemsMc);
     const platform::Services& services = a.services();
     double y = 0;

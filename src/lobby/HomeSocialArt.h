@@ -30,7 +30,7 @@ inline constexpr shell::HolderStyle kInvitationPicture{.targetWidth = 60,
 
 }  // namespace holders
 
-// Registers both classes; calling it again changes nothing.
+// Registers both classes. It runs once at start-up by itself; calling it again changes nothing.
 void registerHomeSocialHolders();
 
 }  // namespace lobby

@@ -136,17 +136,14 @@ void AvatarUpload::avatarImgLoaded(const std::shared_ptr<platform::BitmapData>& 
         return;
     }
     sent_ = true;
-    services_.http().send(uploadRequest(services_.settings().webServer, player_, session_, std::move(jpeg)),
-                          lifetime_.token(),
-                          {.onReply =
-                               [this](const platform::HttpReply& reply) {
-                                   avatarUploaded(reply.status >= 200 && reply.status < 300,
-                                                  "status " + std::to_string(reply.status));
-                               },
-                           .onFailure = [this](const platform::HttpFailure& failure) {
-                               avatarUploaded(false, failure.message);
-                           },
-                           .onProgress = {}});
+    services_.http().send(
+        uploadRequest(services_.settings().webServer, player_, session_, std::move(jpeg)), lifetime_.token(),
+        {.onReply =
+             [this](const platform::HttpReply& reply) {
+                 avatarUploaded(reply.status >= 200 && reply.status < 300, "status " + std::to_string(reply.status));
+             },
+         .onFailure = [this](const platform::HttpFailure& failure) { avatarUploaded(false, failure.message); },
+         .onProgress = {}});
 }
 
 void AvatarUpload::avatarUploaded(bool ok, const std::string& detail) {

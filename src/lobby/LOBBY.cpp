@@ -633,6 +633,7 @@ void LOBBY::onJoinError(const gsv::RoomJoinError& error) {
     if (Home* h = home()) {
         showDimmer(*h, false);
         rearmQuickPlay(*h);
+        h->pushJoinEnded();
     }
     showJoinError();
 }
@@ -659,16 +660,9 @@ void LOBBY::delayBuddyListDraw() {
     Home* h = home();
     if (!h) return;
     activateHomeButtons(*h);
-    searchRooms("", "");
+    gsv::Client* c = client();
+    createUrBuddysView(c ? c->buddies() : std::vector<gsv::Buddy>{});
 }
 
-void LOBBY::updateUrBuddysView(const std::string& buddyName) {
-    // FIXME: redrawing a buddy's row comes with the buddy list.
-    platform::debugTrace(kTrace, "buddy " + buddyName + " changed");
-}
-
-void LOBBY::joinBuddyTable(int roomId, const std::string&) {
-    platform::debugTrace(kTrace, "a friend's table (" + std::to_string(roomId) + ") is not joined yet");
-}
 
 }  // namespace lobby

@@ -45,8 +45,9 @@ TEST(InvitationsReply, RowsComeInDocumentOrderFromAnyRootAndOnlyWithAWholeTableI
         {"three", "<invitations>" + row("3") + row("1") + row("2") + "</invitations>", std::vector<int>{3, 1, 2}},
         {"any root", "<whatever>" + row("5") + "</whatever>", std::vector<int>{5}},
         {"other elements skipped", "<r><note>x</note>" + row("5") + "<invitationx/></r>", std::vector<int>{5}},
-        {"table id missing, empty, odd", "<r><invitation><username>A</username></invitation>" + row("") + row("x") +
-                                             row("4.5") + row("99999999999") + row(" 8 ") + "</r>",
+        {"table id missing, empty, odd",
+         "<r><invitation><username>A</username></invitation>" + row("") + row("x") + row("4.5") + row("99999999999") +
+             row(" 8 ") + "</r>",
          std::vector<int>{8}},
         {"nested invitations are not rows", "<r><list>" + row("5") + "</list></r>", std::vector<int>{}},
         {"not XML", "<invitations><invitation>", std::nullopt},
@@ -104,3 +105,248 @@ TEST(InvitationsText, LongTextIsClippedOnCharacterBoundaries) {
 }
 
 }  // namespace
+
+// [SECTION] On Home, with canned replies
+
+#include "LobbyFixture.h"
+#include "lobby/HomeDecors.h"
+#include "lobby/HomeSocialArt.h"
+#include "platform/net/FakeHttpClient.h"
+#include "shell/DialogIds.h"
+#include "shell/PictureHolder.h"
+
+namespace lobbytest {
+namespace {
+
+namespace ids = shell::dialog_ids;
+using Response = platform::FakeHttpClient::Response;
+
+const std::string kWeb = platform::AppSettings{}.webServer;
+const std::string kInvitations = kWeb + std::string(lobby::kInvitationsPath);
+const std::string kGraph = "http://127.0.0.1:8080/graph";
+
+std::string rowXml(int table, const std::string& name, const std::string& fid = "77") {
+    return "<invitation><table_id>" + std::to_string(table) + "</table_id><username>" + name +
+           "</username><date>2026-12-27 0" + std::to_string(table % 10) + ":00</date><fid>" + fid +
+           "</fid></invitation>";
+}
+
+gsv::Room tableRoom(int id, const std::vector<int>& taken, bool password = false) {
+    gsv::Room r;
+    r.id = id;
+    r.name = "room" + std::to_string(id);
+    r.isGame = true;
+    r.hasPassword = password;
+    r.maxUsers = 4;
+    r.variables.putText("TN", "Table " + std::to_string(id)).putText("bd2", "no").putInt("end", 0);
+    for (int k = 1; k <= 4; ++k) {
+        const bool isTaken = std::find(taken.begin(), taken.end(), k) != taken.end();
+        r.variables.putText(std::to_string(k) + "ch", isTaken ? "position" + std::to_string(k) : "Empty");
+    }
+    return r;
+}
+
+// Home on the recording client with the invitations service answering `reply`; the login carries `rooms`, as the
+// zone's view sends the invited tables with it.
+struct InvitationsHome {
+    explicit InvitationsHome(const std::string& reply, std::vector<gsv::Room> rooms = {}, int lang = 1) {
+        f.harness.social().setPictureHost(kGraph);
+        answer(reply);
+        f.app->lang = lang;
+        f.app->playerFbId = "42";
+        f.app->gsv_class->sessionToken = "s-42";
+        f.app->addScreen("Home");
+        f.advance(0.001);
+        auto& c = *f.recording();
+        c.push(gsv::ConfigLoaded{});
+        c.push(gsv::ConnectionResult{true, {}});
+        c.push(gsv::LoginOk{gsv::User{11, "42"}, "myOrvantaDemo", std::move(rooms)});
+        c.push(gsv::BuddyListInit{});
+        gsv::Room lobbyRoom;
+        lobbyRoom.id = 1;
+        lobbyRoom.name = "homeChat";
+        c.push(gsv::RoomJoined{lobbyRoom});
+        f.advance(0.05);
+    }
+    void answer(const std::string& reply) {
+        f.harness.http().route(platform::HttpMethod::Get, kInvitations, Response::text(reply),
+                               platform::FakeHttpClient::Match::Prefix);
+    }
+    void answer(Response response) {
+        f.harness.http().route(platform::HttpMethod::Get, kInvitations, std::move(response),
+                               platform::FakeHttpClient::Match::Prefix);
+    }
+    std::size_t requests() { return f.harness.http().requestsTo(kInvitations).size(); }
+    platform::MovieClip* badge() { return lobby::Home::partOf(f.home()->homeBarMc, "chalengeBtn.notifyMc"); }
+    std::string badgeText() {
+        auto* text = badge() ? dynamic_cast<platform::TextField*>(badge()->find("txt")) : nullptr;
+        return text ? text->text() : "?";
+    }
+    static std::string textOf(platform::MovieClip& row, std::string_view name) {
+        auto* text = dynamic_cast<platform::TextField*>(row.find(name));
+        return text ? text->text() : "?";
+    }
+    const auto& rows() { return f.home()->challengeRows(); }
+    void accept(std::size_t i) {
+        auto* yes = dynamic_cast<platform::MovieClip*>(rows().at(i).first->find("yesMc"));
+        ASSERT_NE(yes, nullptr);
+        yes->dispatchEvent(platform::events::click);
+        f.advance(0.01);
+    }
+    // The joins of tables, by room id (the lobby room is joined by name).
+    std::vector<gsv::JoinRoomRequest> joins() {
+        std::vector<gsv::JoinRoomRequest> out;
+        for (const auto& j : f.recording()->sent<gsv::JoinRoomRequest>())
+            if (std::holds_alternative<int>(j.room)) out.push_back(j);
+        return out;
+    }
+
+    LobbyFixture f{LobbyFixture::Server::Recording};
+};
+
+TEST(InvitationsOnHome, NoInvitationGivesAnEmptyListAndABadgeShowingZero) {
+    InvitationsHome h("<invitations/>");
+    ASSERT_EQ(h.requests(), 1u);
+    const platform::HttpRequest sent = h.f.harness.http().requestsTo(kInvitations)[0].request;
+    EXPECT_EQ(sent.fullUrl(), kInvitations + "?id=42");
+    EXPECT_EQ(sent.headers, (platform::HttpPairs{{"Authorization", "Bearer s-42"}}));
+    EXPECT_TRUE(h.rows().empty());
+    ASSERT_NE(h.badge(), nullptr);
+    EXPECT_TRUE(h.badge()->visible());
+    EXPECT_EQ(h.badgeText(), "0");
+    EXPECT_EQ(h.f.app->challengesConuter, 0);
+}
+
+TEST(InvitationsOnHome, ThreeInvitationsGiveThreeRowsTenApartFromTheTop) {
+    InvitationsHome h("<r>" + rowXml(40, "Mona") + rowXml(41, "&lt;i&gt;Lina&lt;/i&gt;") +
+                      rowXml(42, std::string(90, 'x')) + "</r>");
+    ASSERT_EQ(h.rows().size(), 3u);
+    double expectedY = 0;
+    for (const auto& [row, table] : h.rows()) {
+        EXPECT_DOUBLE_EQ(row->y(), expectedY);
+        expectedY += row->height() + lobby::kInvitationRowGap;
+    }
+    EXPECT_EQ(h.rows()[0].second, 40);
+    EXPECT_EQ(InvitationsHome::textOf(*h.rows()[0].first, "msg"), "Mona Invited you to a game.");
+    EXPECT_EQ(InvitationsHome::textOf(*h.rows()[1].first, "msg"), "<i>Lina</i> Invited you to a game.");
+    EXPECT_EQ(InvitationsHome::textOf(*h.rows()[2].first, "msg"),
+              std::string(lobby::kInvitationNameChars, 'x') + " Invited you to a game.");
+    EXPECT_EQ(InvitationsHome::textOf(*h.rows()[0].first, "msgTime"), "2026-12-27 00:00");
+    EXPECT_EQ(h.badgeText(), "3");
+    EXPECT_EQ(h.f.app->challengesConuter, 3);
+    EXPECT_DOUBLE_EQ(h.f.home()->challengesItemsMc->scaleX(),
+                     h.f.home()->tablesBack()->width() / lobby::kInvitationDesignWidth);
+}
+
+TEST(InvitationsOnHome, OpeningClearsTheBadgeAndTheCounterAndTheReplyShowsTheCountAgain) {
+    InvitationsHome h("<r>" + rowXml(40, "Mona") + "</r>");
+    auto* button = lobby::Home::partOf(h.f.home()->homeBarMc, "chalengeBtn");
+    ASSERT_NE(button, nullptr);
+    h.answer(Response::text("<r>" + rowXml(40, "Mona") + rowXml(41, "Lina") + "</r>").after(0.5));
+    h.f.home()->challengeShow();
+    EXPECT_EQ(h.requests(), 2u);
+    EXPECT_EQ(h.f.app->challengesConuter, 0);
+    EXPECT_FALSE(h.badge()->visible());
+    EXPECT_TRUE(h.f.home()->challengesItemsC->visible());
+    EXPECT_FALSE(h.f.home()->tablesContainerMc->visible());
+    EXPECT_EQ(button->currentFrame(), 2);
+    h.f.advance(0.6);
+    EXPECT_TRUE(h.badge()->visible());
+    EXPECT_EQ(h.badgeText(), "2");
+    EXPECT_EQ(h.rows().size(), 2u);
+    // Closing shows the tables again and hides the badge; no request goes.
+    h.f.home()->challengeShow();
+    EXPECT_EQ(h.requests(), 2u);
+    EXPECT_FALSE(h.f.home()->challengesItemsC->visible());
+    EXPECT_TRUE(h.f.home()->tablesContainerMc->visible());
+    EXPECT_EQ(button->currentFrame(), 1);
+    EXPECT_FALSE(h.badge()->visible());
+}
+
+TEST(InvitationsOnHome, MalformedOrFailedRepliesChangeNothing) {
+    const std::vector<std::pair<std::string, Response>> replies{
+        {"not XML", Response::text("<r><invitation>")},
+        {"an error status", Response::text("<error/>", 500)},
+        {"no connection", Response::fail(platform::HttpFailureKind::Transport)},
+    };
+    for (const auto& [name, reply] : replies) {
+        SCOPED_TRACE(name);
+        InvitationsHome h("<r>" + rowXml(40, "Mona") + rowXml(41, "Lina") + "</r>");
+        const auto before = h.rows();
+        h.answer(reply);
+        h.f.home()->getChallengesData();
+        h.f.advance(0.1);
+        EXPECT_EQ(h.requests(), 2u);
+        EXPECT_EQ(h.rows(), before);
+        EXPECT_EQ(h.badgeText(), "2");
+        EXPECT_EQ(h.f.app->challengesConuter, 2);
+    }
+}
+
+TEST(InvitationsOnHome, AFailedPictureShowsTheReloadIconWhoseTapLoadsTheSameAddress) {
+    const std::string picture = kGraph + "/77/picture?type=large";
+    InvitationsHome h("<r>" + rowXml(40, "Mona") + "</r>");
+    ASSERT_EQ(h.rows().size(), 1u);
+    h.f.advance(0.1);
+    auto* holder = dynamic_cast<shell::PictureHolder*>(h.rows()[0].first->find("fbImage"));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->_imagePath, picture);
+    auto* reload = dynamic_cast<platform::MovieClip*>(holder->find("icon_reload"));
+    ASSERT_NE(reload, nullptr);
+    EXPECT_TRUE(reload->visible()) << "no route answers the picture: it fails";
+    const auto tried = h.f.harness.http().requestsTo(picture).size();
+    EXPECT_EQ(tried, 1u);
+    reload->dispatchEvent(platform::events::click);
+    h.f.advance(0.1);
+    EXPECT_EQ(h.f.harness.http().requestsTo(picture).size(), tried + 1);
+    // The row's text and its accept work as before.
+    EXPECT_EQ(InvitationsHome::textOf(*h.rows()[0].first, "msg"), "Mona Invited you to a game.");
+}
+
+TEST(InvitationsOnHome, AnotherPlayersPictureComesOnlyFromTheConfiguredHosts) {
+    InvitationsHome h("<r>" + rowXml(40, "Mona") + "</r>");
+    h.f.harness.social().setPictureHost("http://evil.test");
+    h.f.home()->getChallengesData();
+    h.f.advance(0.1);
+    EXPECT_TRUE(h.f.harness.http().requestsTo("http://evil.test").empty());
+}
+
+TEST(InvitationsOnHome, AcceptingJoinsAsksForThePasswordOrReportsTheTableGone) {
+    struct Case {
+        std::string name;
+        gsv::Room room;
+        int lang;
+        int slot;            // 0: no join
+        bool password;       // the password dialog opens
+        std::string notice;  // "" none
+    };
+    const std::vector<Case> cases{
+        {"open", tableRoom(40, {1}), 1, 2, false, ""},
+        {"locked", tableRoom(40, {}, true), 1, 0, true, ""},
+        {"gone", tableRoom(43, {}), 1, 0, false, "Table session ended"},
+        {"gone, Arabic", tableRoom(43, {}), 2, 0, false, "لقد انتهت اللعبة ولايمكنك الانضمام اليها"},
+        {"full", tableRoom(40, {1, 2, 3, 4}), 1, 0, false, "The table is full!!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InvitationsHome h("<r>" + rowXml(40, "Mona") + "</r>", {c.room}, c.lang);
+        const auto soundsBefore = h.f.harness.sounds().played().size();
+        h.accept(0);
+        EXPECT_EQ(h.f.harness.sounds().played().size(), soundsBefore) << "no click sound";
+        EXPECT_EQ(h.rows().size(), 1u) << "the row stays";
+        EXPECT_EQ(h.f.harness.dialogs().open(ids::kTablePassword) != nullptr, c.password);
+        const auto* notice = h.f.harness.dialogs().last(ids::kNotice);
+        EXPECT_EQ(notice ? notice->message : "", c.notice);
+        EXPECT_EQ(h.joins().size(), c.slot ? 1u : 0u);
+        if (c.slot) EXPECT_EQ(h.f.gsv().player_position, "position" + std::to_string(c.slot));
+        if (c.password) {
+            ASSERT_TRUE(h.f.harness.dialogs().press(ids::kTablePassword, 1, "pw"));
+            h.f.advance(0.01);
+            ASSERT_EQ(h.joins().size(), 1u);
+            EXPECT_EQ(h.joins()[0].password, "pw");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lobbytest

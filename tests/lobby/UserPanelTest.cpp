@@ -90,13 +90,17 @@ TEST(UserPanelLevel, PointsGiveTheLevelAndTheProgressWithinIt) {
         std::string level;
         std::string progress;
     };
-    const std::vector<Case> cases{
-        {"<points>0</points>", "0", "0/100"},       {"<points>99</points>", "0", "99/100"},
-        {"<points>100</points>", "1", "0/100"},     {"<points>250</points>", "2", "50/100"},
-        {"", "0", "0/100"},                         {"<points>abc</points>", "0", "0/100"},
-        {"<points> 250 </points>", "2", "50/100"},  {"<points>-5</points>", "0", "0/100"},
-        {"<points>2.5</points>", "0", "0/100"},     {"<points>99999999999</points>", "0", "0/100"},
-        {"<points><b>7</b></points>", "0", "0/100"}};
+    const std::vector<Case> cases{{"<points>0</points>", "0", "0/100"},
+                                  {"<points>99</points>", "0", "99/100"},
+                                  {"<points>100</points>", "1", "0/100"},
+                                  {"<points>250</points>", "2", "50/100"},
+                                  {"", "0", "0/100"},
+                                  {"<points>abc</points>", "0", "0/100"},
+                                  {"<points> 250 </points>", "2", "50/100"},
+                                  {"<points>-5</points>", "0", "0/100"},
+                                  {"<points>2.5</points>", "0", "0/100"},
+                                  {"<points>99999999999</points>", "0", "0/100"},
+                                  {"<points><b>7</b></points>", "0", "0/100"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.points);
         const auto texts = lobby::levelTextsFrom(record("<result><gold>12</gold>" + c.points + "</result>"));
@@ -161,8 +165,8 @@ TEST(UserPanelUpload, NoFileOrAnUnreadableOneSendsNothing) {
         UploadWorld w;
         if (present) {
             const std::string junk = "not a picture at all";
-            ASSERT_TRUE(w.services->documents().write(lobby::kAvatarFile,
-                                                      std::vector<std::uint8_t>(junk.begin(), junk.end())));
+            ASSERT_TRUE(
+                w.services->documents().write(lobby::kAvatarFile, std::vector<std::uint8_t>(junk.begin(), junk.end())));
         }
         lobby::AvatarUpload upload(*w.services);
         upload.start("42", "session-7");
@@ -184,3 +188,187 @@ TEST(UserPanelUpload, AnUploadThatIsGoneBeforeThePictureLoadsSendsNothing) {
 }
 
 }  // namespace
+
+// [SECTION] On Home
+
+#include "LobbyFixture.h"
+#include "shell/DialogIds.h"
+#include "shell/PictureHolder.h"
+
+namespace lobbytest {
+namespace {
+
+namespace ids = shell::dialog_ids;
+
+gsv::Room tableRoom(int id, const std::vector<int>& taken, bool password = false) {
+    gsv::Room r;
+    r.id = id;
+    r.name = "room" + std::to_string(id);
+    r.isGame = true;
+    r.hasPassword = password;
+    r.maxUsers = 4;
+    r.variables.putText("TN", "Table " + std::to_string(id)).putText("bd2", "no").putInt("end", 0);
+    for (int k = 1; k <= 4; ++k) {
+        const bool isTaken = std::find(taken.begin(), taken.end(), k) != taken.end();
+        r.variables.putText(std::to_string(k) + "ch", isTaken ? "position" + std::to_string(k) : "Empty");
+    }
+    return r;
+}
+
+// Home on the recording client; the login carries `rooms`, as the zone's view sends the invited tables with it.
+struct PanelHome {
+    explicit PanelHome(std::vector<gsv::Room> rooms = {}, int lang = 1,
+                       std::function<void(shell::orvanta_web9&)> before = {}) {
+        f.app->lang = lang;
+        f.app->playerFbId = "42";
+        f.app->playerFbName = "Sami Haddad";
+        if (before) before(*f.app);
+        f.app->addScreen("Home");
+        f.advance(0.001);
+        auto& c = *f.recording();
+        c.push(gsv::ConfigLoaded{});
+        c.push(gsv::ConnectionResult{true, {}});
+        c.push(gsv::LoginOk{gsv::User{11, "42"}, "myOrvantaDemo", std::move(rooms)});
+        c.push(gsv::BuddyListInit{});
+        gsv::Room lobbyRoom;
+        lobbyRoom.id = 1;
+        lobbyRoom.name = "homeChat";
+        c.push(gsv::RoomJoined{lobbyRoom});
+        f.advance(0.01);
+    }
+    platform::MovieClip* part(std::string_view path) { return lobby::Home::partOf(f.home()->create_table_mc, path); }
+    std::string text(std::string_view path) {
+        auto* field = dynamic_cast<platform::TextField*>(f.home()->create_table_mc->find(path));
+        return field ? field->text() : "?";
+    }
+    bool armed() {
+        auto* create = part("user.btn_table_create");
+        auto* play = part("user.btn_table_play");
+        return create && play && create->mouseEnabled() && play->mouseEnabled() && create->alpha() == 1 &&
+               play->alpha() == 1;
+    }
+    // The joins of tables, by room id (the lobby room is joined by name).
+    std::vector<gsv::JoinRoomRequest> joins() {
+        std::vector<gsv::JoinRoomRequest> out;
+        for (const auto& j : f.recording()->sent<gsv::JoinRoomRequest>())
+            if (std::holds_alternative<int>(j.room)) out.push_back(j);
+        return out;
+    }
+
+    LobbyFixture f{LobbyFixture::Server::Recording};
+};
+
+TEST(UserPanelOnHome, ThePanelShowsTheNameThePictureOfTheSourceAndTheLevel) {
+    struct Case {
+        std::string source;
+        std::string url;    // playerImgUrl after Home is built; "kept" the old one
+        std::string shown;  // the holder's address; "" nothing loaded
+    };
+    const std::string web = platform::AppSettings{}.webServer;
+    const std::vector<Case> cases{
+        {"option0", "https://graph.test/1001/picture?type=large", "https://graph.test/1001/picture?type=large"},
+        {"option1", web + "/orvanta/players-images/avatar/42.jpg", "documents:com.orvanta.images/avatar.jpg"},
+        {"option2", web + "/orvanta/players-images/characters/3.jpg", web + "/orvanta/players-images/characters/3.jpg"},
+        {"option9", "kept", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        PanelHome h({}, 1, [&](shell::orvanta_web9& a) {
+            a.choosenImage = c.source;
+            a.ChosenAvatar = 3;
+            a.playerSocialId = "1001";
+            a.playerImgUrl = "kept";
+            a.nativeManager->wsXML = platform::parseXml("<r><points>250</points><gold>7</gold></r>").document;
+        });
+        EXPECT_EQ(h.f.app->playerImgUrl, c.url);
+        auto* holder = dynamic_cast<shell::PictureHolder*>(h.part("user.playerImg"));
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(holder->_imagePath, c.shown);
+        EXPECT_EQ(h.text("user.userNameMc.nameTxt"), "Sami Haddad");
+        EXPECT_EQ(h.text("user.level"), "2");
+        EXPECT_EQ(h.text("user.gold"), "50/100");
+        EXPECT_EQ(h.f.app->userLevel, 2);
+        EXPECT_EQ(h.f.app->userGold, 7);
+        EXPECT_EQ(h.f.home()->avatarUpload() != nullptr, c.source == "option1");
+    }
+}
+
+TEST(UserPanelOnHome, TheOwnAvatarGoesUpOncePerHome) {
+    const std::string upload = platform::AppSettings{}.webServer + "/orvanta/players-images/avatar/upload.php";
+    PanelHome h({}, 1, [](shell::orvanta_web9& a) {
+        a.choosenImage = "option1";
+        a.gsv_class->sessionToken = "s-42";
+        platform::BitmapData picture(80, 60, false, 0xFF884422);
+        ASSERT_TRUE(a.services().documents().write(lobby::kAvatarFile, platform::encodeJpeg(picture, 90)));
+    });
+    h.f.advance(2);
+    const auto sent = h.f.harness.http().requestsTo(upload);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].request.fullUrl(), upload + "?player=42");
+    EXPECT_EQ(sent[0].request.headers, (platform::HttpPairs{{"Authorization", "Bearer s-42"}}));
+    auto* holder = dynamic_cast<shell::PictureHolder*>(h.part("user.playerImg"));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_TRUE(holder->image_loaded_finally);
+}
+
+// [SECTION] A pushed invitation
+
+TEST(PushInvitation, AnOpenTableIsJoinedAtItsFirstFreeSeatWithTheButtonsInert) {
+    PanelHome h({tableRoom(40, {1})}, 1, [](shell::orvanta_web9& a) {
+        a.comeFromInvitation = true;
+        a.invitedTableID = 40;
+    });
+    h.f.advance(1.05);
+    ASSERT_EQ(h.joins().size(), 1u);
+    EXPECT_EQ(h.joins()[0].room, (std::variant<int, std::string>(40)));
+    EXPECT_EQ(h.f.gsv().player_position, "position2");
+    EXPECT_EQ(h.f.gsv().myChair, 1);
+    EXPECT_FALSE(h.f.app->comeFromInvitation);
+    EXPECT_FALSE(h.armed());
+    // A refused join arms them.
+    h.f.recording()->push(gsv::RoomJoinError{gsv::GsvError{22, "refused"}});
+    h.f.advance(0.01);
+    EXPECT_TRUE(h.armed());
+}
+
+TEST(PushInvitation, APasswordTableAsksForItAndAGoneTableSaysSoAndArmsTheButtons) {
+    {
+        PanelHome h({tableRoom(40, {}, true)}, 1, [](shell::orvanta_web9& a) {
+            a.comeFromInvitation = true;
+            a.invitedTableID = 40;
+        });
+        h.f.advance(1.05);
+        EXPECT_TRUE(h.joins().empty());
+        ASSERT_NE(h.f.harness.dialogs().open(ids::kTablePassword), nullptr);
+        ASSERT_TRUE(h.f.harness.dialogs().press(ids::kTablePassword, 1, "pw"));
+        h.f.advance(0.01);
+        ASSERT_EQ(h.joins().size(), 1u);
+        EXPECT_EQ(h.joins()[0].password, "pw");
+    }
+    for (const int lang : {1, 2}) {
+        SCOPED_TRACE(lang);
+        PanelHome h({tableRoom(41, {})}, lang, [](shell::orvanta_web9& a) {
+            a.comeFromInvitation = true;
+            a.invitedTableID = 40;
+        });
+        h.f.advance(0.5);
+        EXPECT_FALSE(h.armed()) << "inert until the lobby room has been joined for 1 s";
+        h.f.advance(0.55);
+        const auto* notice = h.f.harness.dialogs().last(ids::kNotice);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->title, lang == 1 ? "Message" : "تنبيه");
+        EXPECT_EQ(notice->message, lang == 1 ? "Table session ended" : "لقد انتهت اللعبة ولايمكنك الانضمام اليها");
+        EXPECT_TRUE(h.joins().empty());
+        EXPECT_TRUE(h.armed());
+    }
+}
+
+TEST(PushInvitation, WithoutOneTheButtonsAreArmedAndNothingIsJoined) {
+    PanelHome h({tableRoom(40, {})});
+    h.f.advance(1.05);
+    EXPECT_TRUE(h.armed());
+    EXPECT_TRUE(h.joins().empty());
+}
+
+}  // namespace
+}  // namespace lobbytest
