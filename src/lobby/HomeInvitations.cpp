@@ -76,6 +76,10 @@ std::optional<std::vector<Invitation>> readInvitations(std::string_view body, st
     return out;
 }
 
+std::string invitationText(std::string_view username) {
+    return std::string(kLeftToRightMark) + clippedText(username, kInvitationNameChars) + std::string(kInvitedYou);
+}
+
 std::string clippedText(std::string_view text, std::size_t limit) {
     std::size_t at = 0;
     for (std::size_t count = 0; at < text.size() && count < limit; ++count) {

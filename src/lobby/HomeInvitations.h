@@ -45,6 +45,11 @@ platform::HttpRequest invitationsRequest(std::string_view webServer, const std::
 // `error`, when the reply is not XML.
 std::optional<std::vector<Invitation>> readInvitations(std::string_view body, std::string& error);
 
+// A row's sentence: the sender's name (clipped) and " Invited you to a game.". The sentence is English whatever
+// the name's script, so it starts with a left-to-right mark: an Arabic name must not turn it around.
+std::string invitationText(std::string_view username);
+inline constexpr std::string_view kLeftToRightMark = "\xE2\x80\x8E";
+
 // The first `limit` characters of UTF-8 text (a broken sequence ends it), for a row's plain texts.
 std::string clippedText(std::string_view text, std::size_t limit);
 

@@ -178,7 +178,7 @@ void Home::drawChallengesData(const std::vector<Invitation>& invitations) {
         row->setPosition(0, y);
         y += row->height() + kInvitationRowGap;
         if (auto* msg = dynamic_cast<platform::TextField*>(row->find("msg")))
-            msg->setText(clippedText(invitation.username, kInvitationNameChars) + std::string(kInvitedYou));
+            msg->setText(invitationText(invitation.username));
         if (auto* time = dynamic_cast<platform::TextField*>(row->find("msgTime")))
             time->setText(clippedText(invitation.date, kInvitationDateChars));
         if (auto* picture = dynamic_cast<shell::PictureHolder*>(row->find("fbImage"))) {

@@ -227,10 +227,13 @@ TEST(InvitationsOnHome, ThreeInvitationsGiveThreeRowsTenApartFromTheTop) {
         expectedY += row->height() + lobby::kInvitationRowGap;
     }
     EXPECT_EQ(h.rows()[0].second, 40);
-    EXPECT_EQ(InvitationsHome::textOf(*h.rows()[0].first, "msg"), "Mona Invited you to a game.");
-    EXPECT_EQ(InvitationsHome::textOf(*h.rows()[1].first, "msg"), "<i>Lina</i> Invited you to a game.");
-    EXPECT_EQ(InvitationsHome::textOf(*h.rows()[2].first, "msg"),
-              std::string(lobby::kInvitationNameChars, 'x') + " Invited you to a game.");
+    EXPECT_EQ(InvitationsHome::textOf(*h.rows()[0].first, "msg"),
+              std::string(lobby::kLeftToRightMark) + "Mona Invited you to a game.");
+    EXPECT_EQ(InvitationsHome::textOf(*h.rows()[1].first, "msg"),
+              std::string(lobby::kLeftToRightMark) + "<i>Lina</i> Invited you to a game.");
+    EXPECT_EQ(InvitationsHome::textOf(*h.rows()[2].first, "msg"), std::string(lobby::kLeftToRightMark) +
+                                                                      std::string(lobby::kInvitationNameChars, 'x') +
+                                                                      " Invited you to a game.");
     EXPECT_EQ(InvitationsHome::textOf(*h.rows()[0].first, "msgTime"), "2026-12-27 00:00");
     EXPECT_EQ(h.badgeText(), "3");
     EXPECT_EQ(h.f.app->challengesConuter, 3);
@@ -300,7 +303,8 @@ TEST(InvitationsOnHome, AFailedPictureShowsTheReloadIconWhoseTapLoadsTheSameAddr
     h.f.advance(0.1);
     EXPECT_EQ(h.f.harness.http().requestsTo(picture).size(), tried + 1);
     // The row's text and its accept work as before.
-    EXPECT_EQ(InvitationsHome::textOf(*h.rows()[0].first, "msg"), "Mona Invited you to a game.");
+    EXPECT_EQ(InvitationsHome::textOf(*h.rows()[0].first, "msg"),
+              std::string(lobby::kLeftToRightMark) + "Mona Invited you to a game.");
 }
 
 TEST(InvitationsOnHome, AnotherPlayersPictureComesOnlyFromTheConfiguredHosts) {
