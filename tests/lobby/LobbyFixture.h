@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,39 @@ public:
     std::unique_ptr<ZoneInProcess> zone;
     std::shared_ptr<LobbyApp> app;
     std::vector<std::unique_ptr<TableHost>> hosts;
+};
+
+// A table room as the table extension publishes it: named, not started, not ended; the slots in `taken` held by
+// "P<k>" (id "id<k>") at position k, the others "Empty".
+inline gsv::Room tableRoom(int id, const std::string& name, const std::vector<int>& taken = {}) {
+    gsv::Room r;
+    r.id = id;
+    r.name = "room" + std::to_string(id);
+    r.isGame = true;
+    r.userCount = static_cast<int>(taken.size());
+    r.maxUsers = 4;
+    r.variables.putText("TN", name).putText("bd2", "no").putInt("end", 0);
+    for (int k = 1; k <= 4; ++k) {
+        const std::string s = std::to_string(k);
+        const bool held = std::find(taken.begin(), taken.end(), k) != taken.end();
+        r.variables.putText(s + "ch", held ? "position" + s : "Empty")
+            .putText(s + "nm", held ? "P" + s : "Empty")
+            .putText(s + "id", held ? "id" + s : "");
+    }
+    return r;
+}
+
+// Home on a recording client, with the first list search answered by `rooms`.
+struct ListedHome {
+    explicit ListedHome(std::vector<gsv::Room> rooms) {
+        f.openHome();
+        f.advance(1.05);
+        f.recording()->push(gsv::RoomFindResult{std::move(rooms)});
+        f.advance(0.01);
+    }
+    std::vector<gsv::JoinRoomRequest> joins() { return f.recording()->sent<gsv::JoinRoomRequest>(); }
+    bool dimmed() { return f.home()->black_screen->visible(); }
+    LobbyFixture f{LobbyFixture::Server::Recording};
 };
 
 }  // namespace lobbytest

@@ -11,17 +11,6 @@
 namespace lobbytest {
 namespace {
 
-gsv::Room tableRoom(int id, const std::string& name) {
-    gsv::Room r;
-    r.id = id;
-    r.name = "room" + std::to_string(id);
-    r.isGame = true;
-    r.userCount = 1;
-    r.maxUsers = 4;
-    r.variables.putText("TN", name).putText("bd2", "no").putInt("end", 0);
-    return r;
-}
-
 TEST(RoomSearch, TheFirstSearchGoesASecondAfterTheLobbyRoomIsJoined) {
     LobbyFixture f(LobbyFixture::Server::Recording);
     f.openHome();

@@ -22,35 +22,8 @@ namespace {
 namespace ids = shell::dialog_ids;
 
 gsv::Room tableRoom(int id, const std::vector<int>& taken) {
-    gsv::Room r;
-    r.id = id;
-    r.name = "room" + std::to_string(id);
-    r.isGame = true;
-    r.userCount = static_cast<int>(taken.size());
-    r.maxUsers = 4;
-    r.variables.putText("TN", "Table " + std::to_string(id)).putText("bd2", "no").putInt("end", 0);
-    for (int k = 1; k <= 4; ++k) {
-        const std::string s = std::to_string(k);
-        const bool isTaken = std::find(taken.begin(), taken.end(), k) != taken.end();
-        r.variables.putText(s + "ch", isTaken ? "position" + s : "Empty")
-            .putText(s + "nm", isTaken ? "P" + s : "Empty")
-            .putText(s + "id", isTaken ? "id" + s : "");
-    }
-    return r;
+    return lobbytest::tableRoom(id, "Table " + std::to_string(id), taken);
 }
-
-// Home with the first list search answered by `rooms`.
-struct ListedHome {
-    explicit ListedHome(std::vector<gsv::Room> rooms) {
-        f.openHome();
-        f.advance(1.05);
-        f.recording()->push(gsv::RoomFindResult{std::move(rooms)});
-        f.advance(0.01);
-    }
-    std::vector<gsv::JoinRoomRequest> joins() { return f.recording()->sent<gsv::JoinRoomRequest>(); }
-    bool dimmed() { return f.home()->black_screen->visible(); }
-    LobbyFixture f{LobbyFixture::Server::Recording};
-};
 
 // [SECTION] Seat orders
 

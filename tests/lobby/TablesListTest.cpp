@@ -17,36 +17,10 @@
 namespace lobbytest {
 namespace {
 
-gsv::Room tableRoom(int id, const std::string& name) {
-    gsv::Room r;
-    r.id = id;
-    r.name = "room" + std::to_string(id);
-    r.isGame = true;
-    r.userCount = 1;
-    r.maxUsers = 4;
-    r.variables.putText("TN", name).putText("bd2", "no").putInt("end", 0);
-    for (int k = 1; k <= 4; ++k) {
-        const std::string s = std::to_string(k);
-        r.variables.putText(s + "ch", "Empty").putText(s + "nm", "Empty").putText(s + "id", "");
-    }
-    return r;
-}
-
 void seat(gsv::Room& r, int slot, const std::string& position, const std::string& name) {
     const std::string s = std::to_string(slot);
     r.variables.putText(s + "ch", position).putText(s + "nm", name).putText(s + "id", "id-" + name);
 }
-
-// Home with the first search answered by `rooms`.
-struct ListedHome {
-    explicit ListedHome(std::vector<gsv::Room> rooms) {
-        f.openHome();
-        f.advance(1.05);
-        f.recording()->push(gsv::RoomFindResult{std::move(rooms)});
-        f.advance(0.01);
-    }
-    LobbyFixture f{LobbyFixture::Server::Recording};
-};
 
 // [SECTION] Rows
 
