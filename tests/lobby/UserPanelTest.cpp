@@ -372,3 +372,132 @@ TEST(PushInvitation, WithoutOneTheButtonsAreArmedAndNothingIsJoined) {
 
 }  // namespace
 }  // namespace lobbytest
+
+// [SECTION] The server's picture check
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/gsv/TransportClient.h"
+#include "platform/gsv/WebSocketTransport.h"
+#include "server/auth/ServerSecret.h"
+#include "server/auth/SessionToken.h"
+#include "server/core/PicturePolicy.h"
+
+extern char** environ;
+
+namespace {
+
+TEST(UserPanelPicturePolicy, TheServerKeepsEveryAddressHomeMakesForItsOwnAccountOnly) {
+    const std::string web = "http://127.0.0.1:41234";
+    const std::string graph = "http://127.0.0.1:41234/graph";
+    const server::core::PicturePolicy policy({web, graph});
+    server::accounts::Account account;
+    account.id = "42";
+    account.socialId = "1001 x";
+    const auto social = [&](std::string_view id) { return platform::socialPictureAddress(graph, id); };
+    std::vector<lobby::PictureChoice> choices{{"option0", 1, "42", "1001 x"}, {"option1", 1, "42", ""}};
+    for (int c = 1; c <= 4; ++c) choices.push_back({"option2", c, "42", ""});
+    for (const auto& choice : choices) {
+        const auto url = lobby::panelPictureFor(choice, web, social).playerImgUrl;
+        ASSERT_TRUE(url) << choice.choosenImage;
+        EXPECT_EQ(policy.check(*url, account), *url) << *url;
+    }
+    // Another account's avatar or social picture is not this one's to show.
+    const auto other = lobby::panelPictureFor({"option1", 1, "43", ""}, web, social).playerImgUrl;
+    EXPECT_EQ(policy.check(*other, account), policy.characterAddress(1));
+    const auto otherFace = lobby::panelPictureFor({"option0", 1, "42", "1002"}, web, social).playerImgUrl;
+    EXPECT_EQ(policy.check(*otherFace, account), policy.characterAddress(1));
+}
+
+// The binary as scripts/run starts it (automatic ports): a table keeps the character address the app makes from
+// the web server it was pointed at, not the fallback.
+TEST(UserPanelPicturePolicy, WithAutomaticPortsTheBinaryChecksPicturesAgainstItsOwnWebAddress) {
+    namespace fs = std::filesystem;
+    namespace gsv = platform::gsv;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("orvanta-pictures-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path ready = dir / "ready.json";
+    std::vector<std::string> args = {ORVANTA_SERVER_BINARY, "--data",       (dir / "data").string(), "--ports", "auto",
+                                     "--ready-file",        ready.string(), "--dev-accounts",        "1"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    struct Cleanup {
+        pid_t pid;
+        fs::path dir;
+        ~Cleanup() {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            fs::remove_all(dir);
+        }
+    } cleanup{pid, dir};
+    const auto log = [&] {
+        std::ifstream in(dir / "server.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    platform::Loop loop{platform::Loop::Clock::Real};
+    const auto turnUntil = [&](const std::function<bool()>& done) {
+        const platform::Seconds end = loop.now() + 10;
+        while (!done() && loop.now() < end) loop.runDue();
+        return done();
+    };
+    ASSERT_TRUE(turnUntil([&] { return fs::exists(ready) && fs::file_size(ready) > 0; })) << log();
+    std::ifstream in(ready);
+    const auto doc = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(doc.is_object() && doc["ports"]["ws"].is_number_integer() && doc["ports"]["http"].is_number_integer())
+        << doc.dump();
+    const std::string web = "http://127.0.0.1:" + std::to_string(doc["ports"]["http"].get<int>());
+    std::string error;
+    const auto secret = server::auth::loadOrCreateSecret(dir / "data" / "secret", error);
+    ASSERT_TRUE(secret) << error;
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string token = server::auth::SessionTokens(*secret).issue("dev1", now);
+
+    const std::string picture = *lobby::panelPictureFor({"option2", 3, "dev1", ""}, web, {}).playerImgUrl + "&dev1";
+    gsv::TransportClient client(loop, std::make_unique<gsv::WebSocketTransport>(loop));
+    bool logged = false;
+    std::optional<std::string> shown;
+    platform::Connections c;
+    c += client.events().connection.connect([&](const gsv::ConnectionResult& r) {
+        if (r.success) client.login("dev1", token, "myOrvantaDemo");
+    });
+    c += client.events().login.connect([&](const gsv::LoginOk&) { logged = true; });
+    c += client.events().extensionResponse.connect([&](const gsv::ExtensionResponse& r) {
+        if (r.command != "RoomCreated") return;
+        gsv::GsvObject join;
+        join.putText("ch1", "position1").putInt("AI", 0).putInt("idle", 10).putText("1lvl", "1");
+        join.putText("1nm", "dev1").putText("TN", "Table dev1").putText("1i", picture);
+        client.sendExtensionRequest("AdminJoin", join);
+    });
+    c += client.events().roomVariablesUpdate.connect([&](const gsv::RoomVariablesUpdate& u) {
+        if (auto v = u.room.variables.getText("1i")) shown = v;
+    });
+    client.connect("127.0.0.1", doc["ports"]["ws"].get<int>());
+    ASSERT_TRUE(turnUntil([&] { return logged; })) << log();
+    gsv::RoomSettings settings;
+    settings.name = "dev1-table";
+    settings.maxUsers = 4;
+    settings.isGame = true;
+    settings.maxVariables = 200;
+    settings.extension = gsv::RoomExtension{std::string(connection::Start_gsv::EXTENSION_ID),
+                                            std::string(connection::Start_gsv::EXTENSIONS_CLASS)};
+    client.createRoom(settings);
+    ASSERT_TRUE(turnUntil([&] { return shown && *shown == picture; })) << shown.value_or("none") << "\n" << log();
+}
+
+}  // namespace
