@@ -501,3 +501,74 @@ TEST(UserPanelPicturePolicy, WithAutomaticPortsTheBinaryChecksPicturesAgainstIts
 }
 
 }  // namespace
+
+// [SECTION] Against the real web services
+
+#include "platform/net/CurlHttpClient.h"
+#include "tests/server/web/WebFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Turns of the virtual loop, each pumping the real HTTP client once; the services answer from their own thread.
+constexpr int kMaxTurns = 400'000;
+
+class RealAvatarUpload : public webtest::WebFixture {
+protected:
+    void SetUp() override {
+        WebFixture::SetUp();
+        platform::TestServiceOptions options;
+        options.settings.webServer = "http://127.0.0.1:" + std::to_string(port);
+        options.http = [](platform::Loop& loop) -> std::unique_ptr<platform::HttpClient> {
+            return std::make_unique<platform::CurlHttpClient>(loop);
+        };
+        app = platform::makeTestServices(std::move(options));
+    }
+    void TearDown() override {
+        app.reset();
+        WebFixture::TearDown();
+    }
+    bool turnUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < kMaxTurns && !done(); ++i) app->advance(0.001);
+        return done();
+    }
+    std::int64_t activatedAccount(const std::string& mail) {
+        return onServer([&] {
+            const auto id = accounts->createAccount(mail, "Sami Haddad", "$argon2id$x", now);
+            accounts->activate(id);
+            return id;
+        });
+    }
+    std::unique_ptr<platform::TestServices> app;
+};
+
+TEST_F(RealAvatarUpload, TheUploadIsServedAtTheAddressOthersLoadAndNeedsTheAccountsOwnSession) {
+    const std::int64_t id = activatedAccount("sami@players.test");
+    const std::string account = std::to_string(id);
+    ASSERT_TRUE(app->documents().write(lobby::kAvatarFile, jpegOf(120, 90)));
+
+    // Without a session nothing is stored.
+    lobby::AvatarUpload refused(*app);
+    refused.start(account, "");
+    ASSERT_TRUE(turnUntil([&] { return refused.sent() && app->http().inFlight() == 0; }));
+    EXPECT_FALSE(fs::exists(data / "players-images" / "avatar" / (account + ".jpg")));
+
+    lobby::AvatarUpload upload(*app);
+    upload.start(account, tokens.issue(account, now));
+    const fs::path stored = data / "players-images" / "avatar" / (account + ".jpg");
+    ASSERT_TRUE(turnUntil([&] { return fs::exists(stored) && app->http().inFlight() == 0; }));
+
+    const auto address =
+        lobby::panelPictureFor({"option1", 1, account, ""}, app->settings().webServer, {}).playerImgUrl;
+    ASSERT_TRUE(address);
+    std::shared_ptr<platform::BitmapData> seen;
+    platform::Lifetime owner;
+    app->peerPictures().load(*address, owner.token(),
+                             {.progress = {}, .complete = [&](auto picture) { seen = picture; }, .error = {}});
+    ASSERT_TRUE(turnUntil([&] { return seen != nullptr; }));
+    EXPECT_EQ(seen->width(), 120);
+    EXPECT_EQ(seen->height(), 90);
+}
+
+}  // namespace
