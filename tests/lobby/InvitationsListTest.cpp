@@ -354,3 +354,127 @@ TEST(InvitationsOnHome, AcceptingJoinsAsksForThePasswordOrReportsTheTableGone) {
 
 }  // namespace
 }  // namespace lobbytest
+
+// [SECTION] Against the real services
+
+#include "platform/net/CurlHttpClient.h"
+#include "tests/server/web/WebFixture.h"
+
+namespace lobbytest {
+namespace {
+
+constexpr int kMaxTurns = 200'000;
+
+// The web services on 127.0.0.1 (SQLite in a temporary folder) and the zone in this process; the app's Home reaches
+// both with its real HTTP client and its own game-server client, and B is a second player at the same zone.
+class RealInvitations : public webtest::WebFixture {
+protected:
+    void SetUp() override {
+        WebFixture::SetUp();
+        platform::TestServiceOptions options;
+        options.settings.webServer = "http://127.0.0.1:" + std::to_string(port);
+        options.http = [](platform::Loop& loop) -> std::unique_ptr<platform::HttpClient> {
+            return std::make_unique<platform::CurlHttpClient>(loop);
+        };
+        harness = std::make_unique<support::ServicesHarness>(std::move(options));
+        zone = std::make_unique<ZoneInProcess>(harness->loop());
+        a = account("sami@players.test", "Sami Haddad");
+        b = account("mona@players.test", "Mona Saleh");
+        // B may write to A: A is on B's buddy list.
+        zone->accounts.addBuddy(b, a);
+        app = std::make_shared<LobbyApp>(harness->services(), zone.get());
+        harness->stage().addChild(app);
+        harness->advance(0.001);
+    }
+    void TearDown() override {
+        host.reset();
+        if (app) harness->stage().removeChild(app.get());
+        app.reset();
+        zone.reset();
+        harness.reset();
+        WebFixture::TearDown();
+    }
+    std::string account(const std::string& mail, const std::string& name) {
+        const std::int64_t id = onServer([&] {
+            const auto made = accounts->createAccount(mail, name, "$argon2id$x", now);
+            accounts->activate(made);
+            return made;
+        });
+        server::accounts::Account record;
+        record.id = std::to_string(id);
+        record.displayName = name;
+        zone->accounts.put(record);
+        return record.id;
+    }
+    bool turnUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < kMaxTurns && !done(); ++i) harness->advance(0.001);
+        return done();
+    }
+    lobby::Home* home() { return app->screenAs<lobby::Home>("home"); }
+    std::string badgeText() {
+        auto* badge = lobby::Home::partOf(home()->homeBarMc, "chalengeBtn.notifyMc");
+        auto* text = badge ? dynamic_cast<platform::TextField*>(badge->find("txt")) : nullptr;
+        return text && badge->visible() ? text->text() : "hidden";
+    }
+
+    std::unique_ptr<support::ServicesHarness> harness;
+    std::unique_ptr<ZoneInProcess> zone;
+    std::shared_ptr<LobbyApp> app;
+    std::unique_ptr<TableHost> host;
+    std::string a, b;
+};
+
+TEST_F(RealInvitations, AnInvitationFromBsTableIsCountedListedAndAcceptedIntoThatTable) {
+    // B opens a table and sits at it.
+    host = std::make_unique<TableHost>(harness->loop(), *zone, b);
+    harness->advance(0.1);
+    host->open("Table Mona Saleh");
+    ASSERT_TRUE(turnUntil([&] { return host->roomId() != 0; }));
+    const int table = host->roomId();
+    tables.seat(table, std::stoll(b));
+
+    // A's Home: no invitation yet.
+    app->playerFbId = a;
+    app->playerFbName = "Sami Haddad";
+    app->gsv_class->sessionToken = zone->tokenFor(a);
+    app->addScreen("Home");
+    ASSERT_TRUE(turnUntil([&] { return home() && badgeText() == "0"; })) << badgeText();
+    ASSERT_TRUE(turnUntil([&] { return app->gameClient() && app->gameClient()->roomById(table).has_value(); }))
+        << "the first list search brings B's table";
+
+    // B records the invitation and tells A.
+    const auto recorded =
+        get("/orvanta/webservice/invite.php?sender=" + b + "&reciever=" + a + "&tableid=" + std::to_string(table),
+            zone->tokenFor(b));
+    ASSERT_EQ(recorded.status, 200u) << recorded.body;
+    ASSERT_EQ(webtest::element(recorded.body, "status"), "ok") << recorded.body;
+    const int shakes = static_cast<int>(harness->sounds().played().size());
+    host->client().sendPrivateMessage("Invite Play&Mona Saleh", app->gameClient()->me()->id);
+    ASSERT_TRUE(turnUntil([&] { return app->challengesConuter == 1; }));
+    EXPECT_EQ(badgeText(), "1");
+    EXPECT_EQ(static_cast<int>(harness->sounds().played().size()), shakes + 1) << "the shake's sound";
+
+    // Opening the list: badge and counter cleared, then B's row with the reply's count.
+    home()->challengeShow();
+    EXPECT_EQ(app->challengesConuter, 0);
+    EXPECT_EQ(badgeText(), "hidden");
+    ASSERT_TRUE(turnUntil([&] { return home()->challengeRows().size() == 1; }));
+    EXPECT_EQ(badgeText(), "1");
+    EXPECT_EQ(app->challengesConuter, 1);
+    const auto& [row, rowTable] = home()->challengeRows()[0];
+    EXPECT_EQ(rowTable, table);
+    auto* msg = dynamic_cast<platform::TextField*>(row->find("msg"));
+    ASSERT_NE(msg, nullptr);
+    EXPECT_EQ(msg->text(), lobby::invitationText("Mona Saleh"));
+
+    // Accepting joins B's table at its first free seat.
+    auto* yes = dynamic_cast<platform::MovieClip*>(row->find("yesMc"));
+    ASSERT_NE(yes, nullptr);
+    yes->dispatchEvent(platform::events::click);
+    ASSERT_TRUE(turnUntil([&] { return app->current_layout == "table"; }));
+    EXPECT_EQ(app->gsv_class->myChair, 1);
+    EXPECT_EQ(app->gsv_class->player_position, "position2");
+}
+
+}  // namespace
+}  // namespace lobbytest
