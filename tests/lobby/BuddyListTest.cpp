@@ -260,3 +260,57 @@ TEST(BuddyInvitations, EachInvitePlayCountsAndShakesFromRest) {
 
 }  // namespace
 }  // namespace lobbytest
+
+// [SECTION] At a real zone
+
+namespace lobbytest {
+namespace {
+
+TEST(BuddiesAtTheZone, RowsFollowPresenceAndTheJoinReachesABuddysPasswordTable) {
+    LobbyFixture f(LobbyFixture::Server::Zone);
+    for (const char* buddyId : {"dev2", "dev3"}) {
+        f.zone->accounts.addBuddy("dev1", buddyId);
+        f.zone->accounts.addBuddy(buddyId, "dev1");
+    }
+    f.openHome();
+    f.advance(1.1);
+    auto row = [&](const std::string& name) {
+        return dynamic_cast<BuddyRow*>(f.home()->buddyListMc->getChildByName(name).get());
+    };
+    ASSERT_NE(row("dev2"), nullptr);
+    ASSERT_NE(row("dev3"), nullptr);
+    EXPECT_EQ(row("dev2")->txtBox->text(), "Player 2");
+    EXPECT_FALSE(row("dev2")->shownOnline());
+    EXPECT_FALSE(row("dev3")->shownOnline());
+
+    // B comes online: its row lights up and its join is armed.
+    TableHost b(f.harness.loop(), *f.zone, "dev2");
+    f.advance(0.1);
+    b.client().initBuddyList();
+    f.advance(0.1);
+    b.client().setBuddyPresence(gsv::BuddyPresence::Online);
+    f.advance(0.1);
+    EXPECT_TRUE(row("dev2")->shownOnline());
+    EXPECT_FALSE(row("dev3")->shownOnline());
+
+    // B at a table with a password: A's join asks for it, and the password takes A to that table.
+    b.open("Table Player 2", "pw");
+    f.advance(0.2);
+    ASSERT_NE(b.roomId(), 0);
+    gsv::GsvObject state;
+    state.putText(std::string(gsv::kBuddyState), std::to_string(b.roomId()));
+    b.client().setBuddyVariables(state);
+    f.advance(2.5);
+    ASSERT_TRUE(f.app->gameClient()->roomById(b.roomId())) << "A's client knows B's table";
+    platform::Event click(platform::events::click);
+    row("dev2")->joinBtn()->dispatchEvent(click);
+    f.advance(0.01);
+    ASSERT_NE(f.harness.dialogs().open(shell::dialog_ids::kTablePassword), nullptr);
+    ASSERT_TRUE(f.harness.dialogs().press(shell::dialog_ids::kTablePassword, 1, "pw"));
+    f.advance(0.5);
+    EXPECT_EQ(f.app->current_layout, "table");
+    EXPECT_EQ(f.gsv().myChair, 1);
+}
+
+}  // namespace
+}  // namespace lobbytest
