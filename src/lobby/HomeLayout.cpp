@@ -19,10 +19,13 @@ constexpr double kDialogDesignHeight = 565.05;
 // The screen is placed this far in from the top-left corner.
 constexpr double kInset = 5;
 
-void paintBack(platform::Container& box, double w, double h) {
+// The panels' backgrounds: black at the panels' alpha over the felt.
+constexpr double kBackAlpha = 0.45;
+
+void paintBack(platform::Container& box, double w, double h, double alpha = kBackAlpha) {
     platform::Graphics& g = box.graphics();
     g.clear();
-    g.beginFill(0x000000, 1);
+    g.beginFill(0x000000, alpha);
     g.drawRoundRect(0, 0, std::max(0.0, w), std::max(0.0, h), 36);
     g.endFill();
 }
@@ -38,6 +41,17 @@ double heightOf(const platform::Container& box) {
 void centreOnScreen(platform::DisplayObject& clip, double W, double H) {
     clip.setX((W - clip.width()) / 2 - kInset);
     clip.setY((H - clip.height()) / 2 - kInset);
+}
+
+// The logo keeps its proportions inside the square of `side` at (x, y), centred in it.
+void fitSquare(platform::DisplayObject& logo, double x, double y, double side) {
+    logo.setScale(1);
+    const double w = logo.width();
+    const double h = logo.height();
+    if (w <= 0 || h <= 0) return;
+    const double k = std::min(side / w, side / h);
+    logo.setScale(k);
+    logo.setPosition(x + (side - w * k) / 2, y + (side - h * k) / 2);
 }
 
 }  // namespace
@@ -170,6 +184,9 @@ void Home::resize(double width, double height, double scale) {
     black_screen->setHeight(height);
     black_screen->setPosition(-kInset, -kInset);
     setPosition(kInset, kInset);
+    // The chat output fits its box to its text when it is first measured: measured now, the first frame draws it
+    // as it stays.
+    chatOutTxt->getBounds(this);
     layOutChatInput(s);
     layOutSearchField(s);
     if (_TableSettings->isOpen() && searchBox_) {
@@ -193,19 +210,16 @@ void Home::layOutLandscape(double W, double H, double s) {
     const double Bw = home_top_border_mc->width();
     const double Bh = home_top_border_mc->height();
 
-    paintBack(*chat_text_back, 0.4 * Bw, 0.75 * Bh - 20);
+    paintBack(*chat_text_back, 0.4 * Bw, 0.75 * Bh - 20, 1);
     chatBoxMc->setScale(s);
     chatOutTxt->setWidth((0.4 * Bw - 25) / s);
     bigChatBoxMc->setPosition(35 * s, 35 * s);
     chat_icons_back->setY(chat_text_back->y() + heightOf(*chat_text_back) + 5 * s);
-    paintBack(*chat_icons_back, widthOf(*chat_text_back), Bh - (chat_icons_back->y() + 17 * s));
+    paintBack(*chat_icons_back, widthOf(*chat_text_back), Bh - (chat_icons_back->y() + 17 * s), 1);
 
     if (logo_) {
         const double side = Bh < 0.25 * Bw ? Bh : 0.25 * Bw;
-        logo_->setScale(1);
-        logo_->setWidth(side);
-        logo_->setHeight(side);
-        logo_->setPosition(Bw - 10 - side, (Bh - side) / 2);
+        fitSquare(*logo_, Bw - 10 - side, (Bh - side) / 2, side);
     }
     paintBack(*friendsListBack, 0.35 * Bw, Bh - 13);
     friendsListBack->setPosition(6 + 0.4 * Bw, 6);
@@ -242,19 +256,16 @@ void Home::layOutPortrait(double W, double H, double s) {
     const double Bw = home_top_border_mc->width();
     const double Bh = home_top_border_mc->height();
 
-    paintBack(*chat_text_back, 0.6 * Bw, 0.75 * Bh);
+    paintBack(*chat_text_back, 0.6 * Bw, 0.75 * Bh, 1);
     chatBoxMc->setScale(s * kChatPortraitStretch);
     chatOutTxt->setWidth((0.6 * Bw - 15 * s) / (s * kChatPortraitStretch));
     bigChatBoxMc->setPosition(35 * s, 35 * s);
     chat_icons_back->setY(0.77 * Bh);
-    paintBack(*chat_icons_back, 0.6 * Bw, 0.21 * Bh);
+    paintBack(*chat_icons_back, 0.6 * Bw, 0.21 * Bh, 1);
 
     if (logo_) {
         const double side = Bh < 0.35 * Bw ? Bh : 0.35 * Bw;
-        logo_->setScale(1);
-        logo_->setWidth(side);
-        logo_->setHeight(side);
-        logo_->setPosition(0.8 * Bw - side / 2, (Bh - side) / 2);
+        fitSquare(*logo_, 0.8 * Bw - side / 2, (Bh - side) / 2, side);
     }
     const double buddyWidth = 0.41 * Bw - 12;
     paintBack(*friendsListBack, buddyWidth, Bh);
