@@ -7,43 +7,50 @@
 
 namespace lobby {
 
+namespace {
+LOBBY* lobbyObject() {
+    auto* app = shell::orvanta_web9::_orvanta;
+    return app && app->gsv_class ? LOBBY::of(*app->gsv_class) : nullptr;
+}
+}  // namespace
+
 void Home::lobbySearch(const std::string& word, const std::string& free) {
-    if (auto* lobby = LOBBY::of(*app().gsv_class)) lobby->searchRooms(word, free);
+    if (auto* lobby = lobbyObject()) lobby->searchRooms(word, free);
 }
 
 void Home::lobbyFilters(bool friends, const std::string& start) {
-    if (auto* lobby = LOBBY::of(*app().gsv_class)) {
+    if (auto* lobby = lobbyObject()) {
         lobby->friendsOption = friends;
         lobby->startOption = start;
     }
 }
 
 void Home::lobbyStopClock() {
-    if (auto* lobby = LOBBY::of(*app().gsv_class)) lobby->myTimer.stop();
+    if (auto* lobby = lobbyObject()) lobby->myTimer.stop();
 }
 
 void Home::lobbyDetachClock() {
-    if (auto* lobby = LOBBY::of(*app().gsv_class)) lobby->detachTimerListener();
+    if (auto* lobby = lobbyObject()) lobby->detachTimerListener();
 }
 
 void Home::lobbyAttachClock() {
-    if (auto* lobby = LOBBY::of(*app().gsv_class)) lobby->attachTimerListener();
+    if (auto* lobby = lobbyObject()) lobby->attachTimerListener();
 }
 
 void Home::lobbyAutoJoin() {
-    if (auto* lobby = LOBBY::of(*app().gsv_class)) lobby->AutoJoin();
+    if (auto* lobby = lobbyObject()) lobby->AutoJoin();
 }
 
 void Home::lobbyCreateRoom() {
-    if (auto* lobby = LOBBY::of(*app().gsv_class)) lobby->create_room_clicked();
+    if (auto* lobby = lobbyObject()) lobby->create_room_clicked();
 }
 
 void Home::lobbyCreateSavedGame() {
-    if (auto* lobby = LOBBY::of(*app().gsv_class)) lobby->createSavedGame();
+    if (auto* lobby = lobbyObject()) lobby->createSavedGame();
 }
 
 void Home::lobbyDestroy() {
-    if (auto* lobby = LOBBY::of(*app().gsv_class)) lobby->destroy();
+    if (auto* lobby = lobbyObject()) lobby->destroy();
 }
 
 }  // namespace lobby

@@ -130,32 +130,27 @@ std::string newTablePassword(Home& home) {
 
 // [SECTION] Row records
 
+namespace {
+
+using SlotField = std::string RowRecord::*;
+constexpr SlotField kNames[] = {&RowRecord::player1Name, &RowRecord::player2Name, &RowRecord::player3Name,
+                                &RowRecord::player4Name};
+constexpr SlotField kPoses[] = {&RowRecord::player1Pose, &RowRecord::player2Pose, &RowRecord::player3Pose,
+                                &RowRecord::player4Pose};
+
+SlotField slotField(const SlotField (&fields)[4], int slot) {
+    if (slot < 1 || slot > 4) throw std::out_of_range("no slot " + std::to_string(slot));
+    return fields[slot - 1];
+}
+
+}  // namespace
+
 std::string& RowRecord::nameOf(int slot) {
-    switch (slot) {
-        case 1:
-            return player1Name;
-        case 2:
-            return player2Name;
-        case 3:
-            return player3Name;
-        case 4:
-            return player4Name;
-    }
-    throw std::out_of_range("no slot " + std::to_string(slot));
+    return this->*slotField(kNames, slot);
 }
 
 std::string& RowRecord::poseOf(int slot) {
-    switch (slot) {
-        case 1:
-            return player1Pose;
-        case 2:
-            return player2Pose;
-        case 3:
-            return player3Pose;
-        case 4:
-            return player4Pose;
-    }
-    throw std::out_of_range("no slot " + std::to_string(slot));
+    return this->*slotField(kPoses, slot);
 }
 
 void LOBBY::readSlots(const gsv::Room& room, RowRecord& record) {
@@ -409,9 +404,18 @@ void LOBBY::reOrderTables() {
 void LOBBY::scheduleSearch() {
     // One waiting search at a time: a second reason to search again does not start a second cycle.
     if (delayedSearch_) tweens_.kill(delayedSearch_);
-    delayedSearch_ = tweens_.delayedCall(lifetime_.token(), kEmptyListDelay, [this] {
+    delayedSearch_ = laterOnThisHome(kEmptyListDelay, [this] {
         delayedSearch_ = 0;
         delaySearch();
+    });
+}
+
+platform::TweenId LOBBY::laterOnThisHome(platform::Seconds delay, std::function<void()> fn) {
+    std::weak_ptr<shell::Interface> shown = shellApp_.screensInterface;
+    return tweens_.delayedCall(lifetime_.token(), delay, [this, shown, fn = std::move(fn)] {
+        auto screen = shown.lock();
+        if (!screen || screen.get() != shellApp_.screensInterface.get() || !home()) return;
+        fn();
     });
 }
 
@@ -428,7 +432,9 @@ void LOBBY::destroy() {
     startOption.clear();
     searchWord.clear();
     if (delayedSearch_) tweens_.kill(delayedSearch_);
+    if (delayedDraw_) tweens_.kill(delayedDraw_);
     delayedSearch_ = 0;
+    delayedDraw_ = 0;
     // The connection goes with Home: nothing sent on it can be answered any more.
     pendingSearches_.clear();
     gsv_.autoJoin = false;
@@ -653,7 +659,11 @@ void LOBBY::addFriendToBuddyList() {
     // friends filter.
     gsv::Client* c = client();
     friendsArray = c ? c->buddies() : std::vector<gsv::Buddy>{};
-    tweens_.delayedCall(lifetime_.token(), kBuddyDrawDelay, [this] { delayBuddyListDraw(); });
+    if (delayedDraw_) tweens_.kill(delayedDraw_);
+    delayedDraw_ = laterOnThisHome(kBuddyDrawDelay, [this] {
+        delayedDraw_ = 0;
+        delayBuddyListDraw();
+    });
 }
 
 void LOBBY::delayBuddyListDraw() {

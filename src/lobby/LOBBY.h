@@ -175,6 +175,9 @@ private:
     void restartClock();
     // delaySearch 2 s from now, replacing one still waiting.
     void scheduleSearch();
+    // Runs `fn` `delay` seconds from now, only if the Home on display now is still the one on display then: a
+    // later Home is not this one's to act on.
+    platform::TweenId laterOnThisHome(platform::Seconds delay, std::function<void()> fn);
     // Reads slot 1..4 of `room` by the slot rule into `record`.
     static void readSlots(const platform::gsv::Room& room, RowRecord& record);
     platform::gsv::Client* client() const;
@@ -189,6 +192,7 @@ private:
     WallClock wallClock_;
     platform::Connection timerListener_;
     platform::TweenId delayedSearch_ = 0;
+    platform::TweenId delayedDraw_ = 0;
     platform::Lifetime lifetime_;
 };
 

@@ -50,7 +50,7 @@ TEST(HomeScreen, ThePlayButtonsStayInertUntilTheLobbyArmsThem) {
 TEST(HomeScreen, QuickPlayLocksBothPlayButtonsForTwoSeconds) {
     HomeApp a;
     lobby::Home& home = *a.home();
-    home.activateHomeBtns();
+    a.h().advance(1.1);  // the lobby arms the play buttons a second after the lobby room is joined
     auto* create = a.part(home.create_table_mc, "user.btn_table_create");
     auto* play = a.part(home.create_table_mc, "user.btn_table_play");
     auto* picture = a.part(home.create_table_mc, "user.playerImg");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "connection/OnlineFixture.h"
@@ -202,7 +203,13 @@ struct ListedHome {
         f.recording()->push(gsv::RoomFindResult{std::move(rooms)});
         f.advance(0.01);
     }
-    std::vector<gsv::JoinRoomRequest> joins() { return f.recording()->sent<gsv::JoinRoomRequest>(); }
+    // The joins of table rooms (by id) the lobby sent; the lobby room is joined by name.
+    std::vector<gsv::JoinRoomRequest> joins() {
+        std::vector<gsv::JoinRoomRequest> out;
+        for (auto& j : f.recording()->sent<gsv::JoinRoomRequest>())
+            if (std::holds_alternative<int>(j.room)) out.push_back(j);
+        return out;
+    }
     bool dimmed() { return f.home()->black_screen->visible(); }
     LobbyFixture f{LobbyFixture::Server::Recording};
 };

@@ -1,12 +1,13 @@
 // The lobby's road over the real wire: the server with its WebSocket listener on 127.0.0.1 at a free port, on a
-// thread of its own; the app's client on the WebSocket transport. The loop is turned until each event, within a
-// bound in loop seconds; nothing sleeps.
+// thread of its own; the app's client on the WebSocket transport. The loop is turned, its clock still, until each
+// answer of the wire, within a bound on the wall clock; nothing sleeps.
 
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -90,9 +91,11 @@ TEST(LobbyRoad, OverTheWireTheFirstSearchFollowsTheLobbyRoomAndANewTableOpensThe
     app->playerFbId = "dev1";
     app->playerFbName = "Sami";
     app->gsv_class->sessionToken = server.token("dev1");
-    // Turns the loop in small steps until `done`, for at most `bound` loop seconds.
-    auto turnUntil = [&](const std::function<bool()>& done, double bound = 20) {
-        for (double t = 0; t < bound && !done(); t += 0.005) harness.advance(0.005);
+    // Turns the loop without moving its clock until `done`: the wire's answers come in their own time, and no
+    // time-out of the loop's runs meanwhile. The bound is on the wall clock, as for any loopback wait.
+    auto turnUntil = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end) harness.advance(0);
         return done();
     };
     auto& lobbyObject = *lobby::LOBBY::of(*app->gsv_class);
@@ -114,9 +117,12 @@ TEST(LobbyRoad, OverTheWireTheFirstSearchFollowsTheLobbyRoomAndANewTableOpensThe
     ASSERT_NE(app->gsv_class->gsv, nullptr);
     hook();
     ASSERT_TRUE(turnUntil([&] { return joinedAt >= 0; })) << "homeChat was not joined";
+    harness.advance(lobby::LOBBY::kBuddyDrawDelay - 0.02);
+    EXPECT_TRUE(lobbyObject.pendingSearches().empty() && firstResultAt < 0) << "no search before a second has passed";
+    harness.advance(0.04);
+    EXPECT_TRUE(lobbyObject.pendingSearches().size() == 1 || firstResultAt >= 0)
+        << "the first search, a second after the join";
     ASSERT_TRUE(turnUntil([&] { return firstResultAt >= 0; })) << "no search was answered";
-    EXPECT_GE(firstResultAt - joinedAt, lobby::LOBBY::kBuddyDrawDelay);
-    EXPECT_LT(firstResultAt - joinedAt, lobby::LOBBY::kBuddyDrawDelay + 0.5);
     EXPECT_TRUE(lobbyObject.pendingSearches().empty());
     EXPECT_TRUE(lobbyObject.homeRoomsArrayData.empty());
 

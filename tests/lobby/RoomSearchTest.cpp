@@ -15,10 +15,14 @@ TEST(RoomSearch, TheFirstSearchGoesASecondAfterTheLobbyRoomIsJoined) {
     LobbyFixture f(LobbyFixture::Server::Recording);
     f.openHome();
     auto& client = *f.recording();
+    auto* play = lobby::Home::partOf(f.home()->create_table_mc, "user.btn_table_play");
+    ASSERT_NE(play, nullptr);
     EXPECT_TRUE(client.sent<gsv::FindRoomsRequest>().empty());
     f.advance(0.95);
     EXPECT_TRUE(client.sent<gsv::FindRoomsRequest>().empty());
+    EXPECT_FALSE(play->mouseEnabled());
     f.advance(0.1);
+    EXPECT_TRUE(play->mouseEnabled()) << "the play buttons are armed with the first search";
     const auto searches = client.sent<gsv::FindRoomsRequest>();
     ASSERT_EQ(searches.size(), 1u);
     EXPECT_EQ(searches[0].groupId, "default");

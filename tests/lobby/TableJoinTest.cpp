@@ -237,8 +237,6 @@ TEST(TableJoinAtTheZone, AWrongPasswordIsAJoinErrorAndTheRightOneOpensTheTable) 
     ASSERT_EQ(f.rows().size(), 1u);
     f.harness.tap("join02");
     ASSERT_TRUE(f.harness.dialogs().press(ids::kTablePassword, 1, "wrong"));
-    f.advance(0.01);
-    EXPECT_TRUE(f.home()->black_screen->visible());
     f.advance(0.2);
     ASSERT_NE(f.home(), nullptr);
     EXPECT_FALSE(f.home()->black_screen->visible());

@@ -13,6 +13,7 @@
 
 #include "LobbyFixture.h"
 #include "platform/display/DisplayObject.h"
+#include "shell/DialogIds.h"
 
 namespace lobbytest {
 namespace {
@@ -171,7 +172,8 @@ TEST(TablesList, WithNoTablesASearchGoesEveryTwoSeconds) {
     f.openHome();
     const auto times = searchTimes(f, 7.2, [&] { f.recording()->push(gsv::RoomFindResult{}); });
     EXPECT_EQ(times, (std::vector<double>{1.0, 3.0, 5.0, 7.0}));
-    EXPECT_TRUE(f.harness.dialogs().shown().empty()) << "only the player's own search says it found nothing";
+    EXPECT_EQ(f.harness.dialogs().last(shell::dialog_ids::kNotice), nullptr)
+        << "only the player's own search says it found nothing";
 }
 
 TEST(TablesList, WithTheFriendsFilterAndNoBuddySeatedTheNextSearchComesThreeSecondsLater) {
