@@ -674,5 +674,4 @@ void LOBBY::delayBuddyListDraw() {
     createUrBuddysView(c ? c->buddies() : std::vector<gsv::Buddy>{});
 }
 
-
 }  // namespace lobby
