@@ -655,9 +655,10 @@ void LOBBY::onRoomCreationError(const gsv::RoomCreationError& error) {
 // [SECTION] Buddies
 
 void LOBBY::addFriendToBuddyList() {
-    // FIXME: the buddy rows and the friends' tables' links come with the buddy list; the buddies are kept for the
-    // friends filter.
     gsv::Client* c = client();
+    // The social-network friends become buddies by their ids as user names; after an e-mail login there are none.
+    if (c)
+        for (const std::string& id : shellApp_.buddyListArray) c->addBuddy(id);
     friendsArray = c ? c->buddies() : std::vector<gsv::Buddy>{};
     if (delayedDraw_) tweens_.kill(delayedDraw_);
     delayedDraw_ = laterOnThisHome(kBuddyDrawDelay, [this] {

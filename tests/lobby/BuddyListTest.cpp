@@ -314,3 +314,23 @@ TEST(BuddiesAtTheZone, RowsFollowPresenceAndTheJoinReachesABuddysPasswordTable) 
 
 }  // namespace
 }  // namespace lobbytest
+
+namespace lobbytest {
+namespace {
+
+TEST(BuddyList, TheSocialFriendsAreAskedForAsBuddiesAndAnEmailLoginAsksForNone) {
+    for (const bool social : {true, false}) {
+        SCOPED_TRACE(social);
+        LobbyFixture f(LobbyFixture::Server::Recording);
+        if (social) f.app->buddyListArray = {"1001", "1002"};
+        f.openHome();
+        std::vector<std::string> asked;
+        for (const auto& r : f.recording()->sent<gsv::AddBuddyRequest>()) asked.push_back(r.name);
+        const std::vector<std::string> expected =
+            social ? std::vector<std::string>{"1001", "1002"} : std::vector<std::string>{};
+        EXPECT_EQ(asked, expected);
+    }
+}
+
+}  // namespace
+}  // namespace lobbytest
