@@ -1,12 +1,14 @@
 // The cost of one Home frame at 1920 x 1080 with the software renderer, offscreen: the whole screen with fifteen
 // listed tables, and on every tick one seat of one row taking or giving up a name (the tables list's refresh
-// changes a seat), then the frame drawn. A frame must stay under 4 ms.
+// changes a seat), then the frame drawn. A frame must stay under 4 ms. BM_HomeFrameRepaintedWhole paints the whole
+// target every frame.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lobby/HomeRows.h"
 #include "platform/TestServices.h"
@@ -49,9 +51,10 @@ struct HomeOnScreen {
         home = app->screenAs<lobby::Home>("home");
         if (!home) return;
         home->activateHomeBtns();
+        std::vector<hometest::ListedTable> tables;
         for (int i = 0; i < kRows; ++i)
-            hometest::addRow(*app, *home, "Table " + std::to_string(i + 1), {"Nora", "", "Sami", ""}, i % 4 == 1);
-        home->updateTablesScroll(home->tablesMc, home->tablesContainerMc);
+            tables.push_back({"Table " + std::to_string(i + 1), {"Nora", "", "Sami", ""}, i % 4 == 1});
+        hometest::listTables(*app, tables);
         services->advance(0.1);
         renderer.draw(services->stage(), surface);
     }
@@ -72,18 +75,39 @@ void BM_HomeFrameOneSeatChanged(benchmark::State& state) {
         return;
     }
     long tick = 0;
+    double painted = 0;
     for (auto _ : state) {
         const int row = static_cast<int>(tick % kRows);
         hometest::setSeatName(*o.home, row, 2, tick / kRows % 2 == 0 ? "Lina" : "");
         o.services->advance(1.0 / 60);
         o.renderer.draw(o.services->stage(), o.surface);
-        benchmark::DoNotOptimize(o.renderer.lastFrame().pixelsPainted);
+        painted += static_cast<double>(o.renderer.lastFrame().pixelsPainted);
         ++tick;
     }
     state.counters["objects"] = o.renderer.lastFrame().objectsDrawn;
-    state.counters["painted%"] = 100.0 * o.renderer.lastFrame().pixelsPainted / (double(kWidth) * kHeight);
+    // The share of the screen a tick paints, on average.
+    state.counters["painted%"] = tick ? 100.0 * painted / tick / (double(kWidth) * kHeight) : 0;
 }
 BENCHMARK(BM_HomeFrameOneSeatChanged)->Unit(benchmark::kMillisecond);
+
+// The same with the whole target painted every frame, as after the window lost its pixels: the ceiling.
+void BM_HomeFrameRepaintedWhole(benchmark::State& state) {
+    HomeOnScreen o;
+    if (!o.home || !o.surface) {
+        state.SkipWithError("no Home on screen");
+        return;
+    }
+    long tick = 0;
+    for (auto _ : state) {
+        hometest::setSeatName(*o.home, static_cast<int>(tick % kRows), 2, tick / kRows % 2 == 0 ? "Lina" : "");
+        o.services->advance(1.0 / 60);
+        o.renderer.invalidate();
+        o.renderer.draw(o.services->stage(), o.surface);
+        benchmark::DoNotOptimize(o.renderer.lastFrame().pixelsPainted);
+        ++tick;
+    }
+}
+BENCHMARK(BM_HomeFrameRepaintedWhole)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "accounts/AccountServices.h"
 #include "connection/Start_gsv.h"
 #include "platform/core/Trace.h"
 #include "platform/library/LanguageFrames.h"
@@ -446,7 +445,7 @@ void Home::rebuildScrollers() {
 void Home::removeTableRows() {
     if (tablesScroll_) tablesScroll_->removeScrollControll();
     tablesScroll_.reset();
-    // The rows' seat taps end with the rows.
+    lobbyRemoveRows();
     if (tablesMc) tablesMc->removeFromParent();
     tablesMc = newTablesContent();
     if (tablesContainerMc) tablesContainerMc->addChild(tablesMc);

@@ -257,6 +257,7 @@ private:
     void lobbyAutoJoin();
     void lobbyCreateRoom();
     void lobbyCreateSavedGame();
+    void lobbyRemoveRows();
     void lobbyDestroy();
 
     // [SECTION] Private state

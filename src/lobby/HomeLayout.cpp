@@ -184,9 +184,6 @@ void Home::resize(double width, double height, double scale) {
     black_screen->setHeight(height);
     black_screen->setPosition(-kInset, -kInset);
     setPosition(kInset, kInset);
-    // The chat output fits its box to its text when it is first measured: measured now, the first frame draws it
-    // as it stays.
-    chatOutTxt->getBounds(this);
     layOutChatInput(s);
     layOutSearchField(s);
     if (_TableSettings->isOpen() && searchBox_) {

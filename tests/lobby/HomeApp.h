@@ -18,7 +18,9 @@ namespace gsv = platform::gsv;
 
 class HomeApp {
 public:
-    explicit HomeApp(int width = 1920, int height = 1080, int lang = 1) : t(width, height) {
+    // Settled: a second after "homeChat" was joined, when the lobby has armed the play buttons and searched.
+    enum class Road { JustJoined, Settled };
+    explicit HomeApp(int width = 1920, int height = 1080, int lang = 1, Road road = Road::Settled) : t(width, height) {
         t.start();
         h().advance(0.001);
         app().setLanguage(lang);
@@ -35,6 +37,7 @@ public:
         lobbyRoom.name = "homeChat";
         c.push(gsv::RoomJoined{lobbyRoom});
         h().advance(0);
+        if (road == Road::Settled) h().advance(1.01);
         h().sounds().clear();
     }
 
@@ -60,6 +63,7 @@ public:
     void tapBar(std::string_view button) { tapOn(part(home()->homeBarMc, button)); }
     void tapDialog(std::string_view name) { tapOn(part(home()->_TableSettings->tableStngBG, name)); }
     std::vector<std::string> sent() { return client() ? client()->requestNames() : std::vector<std::string>{}; }
+    std::size_t searches() { return client() ? client()->sent<gsv::FindRoomsRequest>().size() : 0; }
 
     shelltest::ShellApp t;
 };

@@ -1,58 +1,62 @@
 #pragma once
-// Rows of Home's tables list built straight from the row art, as the lobby's list draws them: the table's name,
-// the lock, and for every taken seat its name in place of its seat button. For the screen's shots and frames.
+// Home's tables list as the lobby draws it from its row records, without a server: its refresh clock is stopped
+// at once, so that the rows stay as drawn. For the screen's shots, frames and bench.
 
 #include <array>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "lobby/Home.h"
-#include "platform/display/TextField.h"
+#include "lobby/LOBBY.h"
+#include "lobby/tableThumb.h"
 #include "shell/orvanta_web9.h"
 
 namespace hometest {
 
-inline constexpr double kRowHeight = 80;
-inline constexpr double kRowGap = 20;
+// A listed table: its name, the names at positions 1..4 ("" for a free seat) and its lock.
+struct ListedTable {
+    std::string name;
+    std::array<std::string, 4> seats;
+    bool locked = false;
+};
 
-// The name of seat `seat` (1..4) of row `row`; an empty name frees the seat.
-inline void setSeatName(lobby::Home& home, int row, int seat, const std::string& name) {
-    auto clip = std::dynamic_pointer_cast<platform::MovieClip>(home.tablesMc->getChildAt(row));
-    if (!clip) return;
-    const std::string n = std::to_string(seat);
-    if (auto* field = dynamic_cast<platform::TextField*>(clip->find("p" + n))) {
-        if (field->text() != name) field->setText(name);
-    }
-    if (auto* join = clip->find("join0" + n)) join->setVisible(name.empty());
-}
-
-inline void addRow(shell::orvanta_web9& app, lobby::Home& home, const std::string& table,
-                   const std::array<std::string, 4>& seats, bool locked) {
-    auto row = app.services().library().make("tableTemplateMc");
-    if (!row) return;
-    const int index = home.tablesMc->numChildren();
-    row->setName("row" + std::to_string(index));
-    row->setY((kRowHeight + kRowGap) * index);
-    if (auto* name = dynamic_cast<platform::TextField*>(row->find("tableName"))) name->setText(table);
-    if (auto* lock = row->find("lockMc")) lock->setVisible(locked);
-    for (int seat = 1; seat <= 4; ++seat)
-        if (auto* field = dynamic_cast<platform::TextField*>(row->find("p" + std::to_string(seat)))) {
-            platform::TextFormat format = field->format();
-            format.font = "01_arabic";
-            field->setFormat(format);
+inline void listTables(shell::orvanta_web9& app, const std::vector<ListedTable>& tables) {
+    lobby::LOBBY* lobbyObject = lobby::LOBBY::of(*app.gsv_class);
+    if (!lobbyObject) return;
+    std::vector<lobby::RowRecord> records;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        lobby::RowRecord record;
+        record.tableName = tables[i].name;
+        record.tableId = static_cast<int>(100 + i);
+        record.protectd = tables[i].locked ? "1" : "0";
+        for (int slot = 1; slot <= 4; ++slot) {
+            if (tables[i].seats[slot - 1].empty()) continue;
+            record.nameOf(slot) = tables[i].seats[slot - 1];
+            record.poseOf(slot) = "position" + std::to_string(slot);
         }
-    home.tablesMc->addChild(row);
-    for (int seat = 1; seat <= 4; ++seat) setSeatName(home, index, seat, seats[seat - 1]);
+        records.push_back(record);
+    }
+    lobbyObject->create_rooms_list(records);
+    lobbyObject->myTimer.stop();
 }
 
 // Five tables: one locked, one whose players have Arabic names.
-inline void listFiveTables(shell::orvanta_web9& app, lobby::Home& home) {
-    addRow(app, home, "Table Nora", {"Nora", "", "Sami", ""}, false);
-    addRow(app, home, "Table Omar", {"Omar", "Lina", "Kareem", ""}, true);
-    addRow(app, home, "طاولة ليلى", {"ليلى", "يوسف", "", "مريم"}, false);
-    addRow(app, home, "Table Adam", {"Adam", "", "", ""}, false);
-    addRow(app, home, "Table Hana", {"Hana", "Ziad", "Rami", "Dana"}, false);
-    home.updateTablesScroll(home.tablesMc, home.tablesContainerMc);
+inline void listFiveTables(shell::orvanta_web9& app) {
+    listTables(app, {
+                        {"Table Nora", {"Nora", "", "Sami", ""}, false},
+                        {"Table Omar", {"Omar", "Lina", "Kareem", ""}, true},
+                        {"طاولة ليلى", {"ليلى", "يوسف", "", "مريم"}, false},
+                        {"Table Adam", {"Adam", "", "", ""}, false},
+                        {"Table Hana", {"Hana", "Ziad", "Rami", "Dana"}, false},
+                    });
+}
+
+// The name at `position` (1..4) of row `row` as a refresh writes it; "" frees the seat.
+inline void setSeatName(lobby::Home& home, int row, int position, const std::string& name) {
+    auto* thumb = dynamic_cast<lobby::tableThumb*>(home.tablesMc->getChildAt(row).get());
+    if (!thumb) return;
+    if (thumb->nameField(position).text() != name) thumb->nameField(position).setText(name);
+    if (auto* join = thumb->join(position)) join->setVisible(name.empty());
 }
 
 }  // namespace hometest

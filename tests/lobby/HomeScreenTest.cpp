@@ -20,8 +20,8 @@ bool armed(const platform::MovieClip* button) {
     return button && button->mouseEnabled() && button->alpha() == 1;
 }
 
-TEST(HomeScreen, ThePlayButtonsStayInertUntilTheLobbyArmsThem) {
-    HomeApp a;
+TEST(HomeScreen, ThePlayButtonsStayInertUntilTheLobbyArmsThemASecondAfterTheLobbyRoom) {
+    HomeApp a(1920, 1080, 1, HomeApp::Road::JustJoined);
     lobby::Home& home = *a.home();
     auto* create = a.part(home.create_table_mc, "user.btn_table_create");
     auto* play = a.part(home.create_table_mc, "user.btn_table_play");
@@ -39,9 +39,13 @@ TEST(HomeScreen, ThePlayButtonsStayInertUntilTheLobbyArmsThem) {
     EXPECT_FALSE(home.messageShown());
     EXPECT_EQ(a.part(home.homeBarMc, "muteBtn")->currentFrame(), 1);
 
-    home.activateHomeBtns();
+    EXPECT_EQ(a.searches(), 0u);
+    a.h().advance(0.98);
+    EXPECT_FALSE(armed(play));
+    a.h().advance(0.03);
     EXPECT_TRUE(armed(create));
     EXPECT_TRUE(armed(play));
+    EXPECT_EQ(a.searches(), 1u) << "the first search of all tables";
     a.tapCreate();
     EXPECT_TRUE(home._TableSettings->isOpen());
     EXPECT_EQ(a.h().sounds().played(), std::vector<std::string>{"click"});
@@ -54,14 +58,17 @@ TEST(HomeScreen, QuickPlayLocksBothPlayButtonsForTwoSeconds) {
     auto* create = a.part(home.create_table_mc, "user.btn_table_create");
     auto* play = a.part(home.create_table_mc, "user.btn_table_play");
     auto* picture = a.part(home.create_table_mc, "user.playerImg");
+    const std::size_t before = a.searches();
     a.tapQuickPlay();
+    EXPECT_EQ(a.searches(), before + 1) << "quick play's search";
     EXPECT_FALSE(armed(play));
     EXPECT_FALSE(armed(create));
     EXPECT_FALSE(picture->mouseEnabled());
     a.h().sounds().clear();
-    a.tapQuickPlay();  // inert: no click
+    a.tapQuickPlay();  // inert: no click, no search
     a.tapCreate();
     EXPECT_TRUE(a.h().sounds().played().empty());
+    EXPECT_EQ(a.searches(), before + 1);
     EXPECT_FALSE(home._TableSettings->isOpen());
     a.h().advance(1.99);
     EXPECT_FALSE(armed(play));
@@ -101,8 +108,11 @@ TEST(HomeScreen, RefreshIsInertForFiveSecondsAndClearsTheSearch) {
     ASSERT_EQ(home.freeOption, "no");
     ASSERT_TRUE(home.friendsOption);
     home.tablesMc->addChild(std::make_shared<platform::MovieClip>());
+    const std::size_t before = a.searches();
 
     a.tapBar("refreshBtn");
+    EXPECT_EQ(a.searches(), before + 1) << "all tables searched";
+    EXPECT_FALSE(home.searchComeFrmBtn) << "the refresh is no search of the player's";
     EXPECT_FALSE(armed(refresh));
     EXPECT_EQ(home.searchBox()->text(), "");
     EXPECT_EQ(home.searchWord, "");
@@ -132,6 +142,7 @@ TEST(HomeScreen, TheSearchTakesTheFieldsWordAndTheTogglesSearchNothing) {
     a.tapOn(a.part(home.search_container_mc, "search_free"));
     EXPECT_EQ(home.freeOption, "");
     EXPECT_FALSE(home.searchComeFrmBtn) << "a toggle starts no search";
+    const std::size_t before = a.searches();
 
     // Enter in an empty field does nothing; with a word it searches.
     home.searchBox()->pressKey(13);
@@ -139,9 +150,11 @@ TEST(HomeScreen, TheSearchTakesTheFieldsWordAndTheTogglesSearchNothing) {
     home.searchBox()->setText("Nora");
     home.searchBox()->keyDown.emit(65);
     EXPECT_FALSE(home.searchComeFrmBtn);
+    EXPECT_EQ(a.searches(), before);
     home.searchBox()->pressKey(13);
     EXPECT_TRUE(home.searchComeFrmBtn);
     EXPECT_EQ(home.searchWord, "Nora");
+    EXPECT_EQ(a.searches(), before + 1);
 
     // The button with an empty field searches all tables.
     home.searchComeFrmBtn = false;
@@ -149,6 +162,7 @@ TEST(HomeScreen, TheSearchTakesTheFieldsWordAndTheTogglesSearchNothing) {
     a.tapOn(a.part(home.search_container_mc, "search_icon"));
     EXPECT_TRUE(home.searchComeFrmBtn);
     EXPECT_EQ(home.searchWord, "");
+    EXPECT_EQ(a.searches(), before + 2);
 }
 
 // [SECTION] Create-table dialog

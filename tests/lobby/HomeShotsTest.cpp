@@ -29,7 +29,7 @@ TEST_P(HomeShots, HomeWithFiveTablesIsDrawnWithItsPartsOnTheScreen) {
     ASSERT_TRUE(target.ok());
     lobby::Home& home = *a.home();
     home.activateHomeBtns();
-    hometest::listFiveTables(a.app(), home);
+    hometest::listFiveTables(a.app());
     a.h().advance(0.1);
     target.draw(a.h().stage(), kBlack);
     target.saveShot(accountstest::shotName("home", GetParam()));
@@ -58,7 +58,7 @@ TEST_P(HomeShots, TheCreateTableDialogIsDrawnCentredOverTheDimmer) {
     ASSERT_TRUE(target.ok());
     lobby::Home& home = *a.home();
     home.activateHomeBtns();
-    hometest::listFiveTables(a.app(), home);
+    hometest::listFiveTables(a.app());
     a.tapCreate();
     a.tapDialog("off15");
     a.tapDialog("AIoff");
@@ -81,8 +81,7 @@ TEST(HomeFrames, AFrameInWhichNothingChangedPaintsNoPixelAndASeatPaintsOnlyItsRo
     ASSERT_TRUE(target.ok());
     HomeApp a{1920, 1080};
     lobby::Home& home = *a.home();
-    home.activateHomeBtns();
-    hometest::listFiveTables(a.app(), home);
+    hometest::listFiveTables(a.app());
     a.h().advance(2);  // the list's scroll bars have faded
     target.draw(a.h().stage(), kBlack);
     a.h().advance(1);
@@ -90,7 +89,7 @@ TEST(HomeFrames, AFrameInWhichNothingChangedPaintsNoPixelAndASeatPaintsOnlyItsRo
     EXPECT_EQ(target.renderer().lastFrame().pixelsPainted, 0);
 
     // The same names written again change nothing either.
-    hometest::setSeatName(home, 0, 2, "Sami");
+    hometest::setSeatName(home, 0, 3, "Sami");
     target.draw(a.h().stage(), kBlack);
     EXPECT_EQ(target.renderer().lastFrame().pixelsPainted, 0);
 

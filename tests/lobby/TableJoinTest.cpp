@@ -149,6 +149,22 @@ TEST(TableJoin, QuickPlayWithNothingFoundSaysSoInBothLanguages) {
     }
 }
 
+TEST(TableJoin, ALateQuickPlayResultDisarmsQuickPlayAndAJoinErrorArmsItAgain) {
+    ListedHome h({});
+    auto* play = lobby::Home::partOf(h.f.home()->create_table_mc, "user.btn_table_play");
+    ASSERT_NE(play, nullptr);
+    h.f.harness.tap("btn_table_play");
+    h.f.advance(2.5);
+    ASSERT_TRUE(play->mouseEnabled()) << "Home's lock is over";
+    h.f.recording()->push(gsv::RoomFindResult{{tableRoom(70, {1})}});
+    h.f.advance(0.01);
+    ASSERT_EQ(h.joins().size(), 1u);
+    EXPECT_FALSE(play->mouseEnabled()) << "quick play found its table";
+    h.f.recording()->push(gsv::RoomJoinError{gsv::GsvError{22, "the room is full"}});
+    h.f.advance(0.01);
+    EXPECT_TRUE(play->mouseEnabled()) << "after the error quick play works again";
+}
+
 TEST(TableJoin, AListResultBetweenQuickPlayAndItsResultDoesNotSwallowIt) {
     ListedHome h({tableRoom(60, {})});
     h.f.lobby().AutoJoin();

@@ -95,6 +95,50 @@ TEST(TablesList, RoomsWithoutANameAndOverFifteenAreLeftOutAndNamesAreClipped) {
     EXPECT_EQ(LobbyFixture::titleOf(*rows[1]), "T0");
 }
 
+TEST(TablesList, TheFriendsFilterListsOnlyTheFoundTablesOfOnlineBuddies) {
+    LobbyFixture f(LobbyFixture::Server::Recording);
+    f.app->addScreen("Home");
+    f.advance(0.001);
+    auto& c = *f.recording();
+    auto buddy = [](const std::string& name, bool online, const std::string& state) {
+        gsv::Buddy b;
+        b.name = name;
+        b.online = online;
+        b.variables.putText(std::string(gsv::kBuddyState), state);
+        return b;
+    };
+    c.push(gsv::ConfigLoaded{});
+    c.push(gsv::ConnectionResult{true, {}});
+    c.push(gsv::LoginOk{gsv::User{11, "dev1"}, "myOrvantaDemo", {}});
+    // At a found table twice, at a table the search did not find, offline at a found table, in the lobby room.
+    c.push(gsv::BuddyListInit{{buddy("dev2", true, "31"), buddy("dev3", true, "31"), buddy("dev4", true, "40"),
+                               buddy("dev5", false, "30"), buddy("dev6", true, "1"), buddy("dev7", true, "x")},
+                              {}});
+    c.push(gsv::RoomAdded{tableRoom(40, "Full table", {1, 2, 3, 4})});
+    gsv::Room lobbyRoom;
+    lobbyRoom.id = 1;
+    lobbyRoom.name = "homeChat";
+    c.push(gsv::RoomJoined{lobbyRoom});
+    f.advance(0.01);
+    f.lobby().friendsOption = true;
+    f.advance(1.05);
+    c.push(gsv::RoomFindResult{{tableRoom(30, "Thirty"), tableRoom(31, "Thirty-one")}});
+    f.advance(0.01);
+    EXPECT_EQ(f.lobby().friendsTableIds, (std::vector<std::string>{"31", "40"}));
+    EXPECT_EQ(f.lobby().emptyChairsArray, std::vector<std::string>{"31"});
+    auto rows = f.rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(LobbyFixture::titleOf(*rows[0]), "Thirty-one");
+}
+
+TEST(TablesList, ARoomTheClientDoesNotKnowIsNotListed) {
+    ListedHome h({tableRoom(30, "Known")});
+    h.f.lobby().arrange_rooms({999, 30});
+    ASSERT_EQ(h.f.rows().size(), 1u);
+    EXPECT_EQ(h.f.lobby().homeRoomsArrayData.size(), 1u);
+    EXPECT_EQ(h.f.lobby().homeRoomsArrayData[0].tableId, 30);
+}
+
 TEST(TablesList, ARebuildScrollsToTheTop) {
     std::vector<gsv::Room> rooms;
     for (int i = 0; i < 8; ++i) rooms.push_back(tableRoom(200 + i, "T" + std::to_string(i)));

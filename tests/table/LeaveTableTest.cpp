@@ -413,6 +413,8 @@ TEST_P(NothingLeft, NoTweenDelayedCallListenerOrQueuedReplyOfTheTableIsLeft) {
     fillTheTable();
     ASSERT_GT(tweens().runningCount(), 0);
     std::weak_ptr<shell::Interface> weakTable = app().screensInterface;
+    // The table's own native inputs; the next screen may make its own.
+    std::weak_ptr<platform::TextInputField> tableInput = t.harness.textInputs().newest();
     if (c.way == Way::OfflineSummaryBack || c.way == Way::OnlineSummaryBack) {
         // The summary's back button lies under the quit box and the score sheet.
         s.QuitMessageActivated();
@@ -444,7 +446,7 @@ TEST_P(NothingLeft, NoTweenDelayedCallListenerOrQueuedReplyOfTheTableIsLeft) {
     EXPECT_EQ(probeCallRuns, 0) << "a pending delayed call never runs";
     EXPECT_EQ(tweens().runningCount(), 0);
     EXPECT_EQ(app().rounds, nullptr);
-    EXPECT_EQ(t.harness.textInputs().newest(), nullptr) << "the chat's native input went with the table";
+    EXPECT_TRUE(tableInput.expired()) << "the chat's native input went with the table";
     EXPECT_TRUE(queueEmpty());
 }
 
