@@ -92,6 +92,8 @@ protected:
         c.push(gsv::RoomFindResult{});
         f.advance(1.5);
     }
+    // The pictures are written for 1920 x 1080 and 1080 x 1920; the longer screens are only checked.
+    bool standardShape() const { return std::max(GetParam().width, GetParam().height) == 1920; }
     // On the screen, and drawn: the rows are dark plates over a dark ground, so a part of their box is enough.
     void expectOnScreen(const platform::DisplayObject& object, const std::string& what) {
         const platform::Rect box = object.getBounds(&f.harness.stage());
@@ -115,7 +117,7 @@ TEST_P(HomePanelShots, ThePanelShowsNamePictureLevelAndTheBuddies) {
     lobby::Home* home = f.home();
     ASSERT_NE(home, nullptr);
     target.draw(f.harness.stage(), kBlack);
-    target.saveShot(accountstest::shotName("home-panel", GetParam()));
+    if (standardShape()) target.saveShot(accountstest::shotName("home-panel", GetParam()));
 
     auto* picture = dynamic_cast<shell::PictureHolder*>(lobby::Home::partOf(home->create_table_mc, "user.playerImg"));
     ASSERT_NE(picture, nullptr);
@@ -145,11 +147,15 @@ TEST_P(HomePanelShots, TheInvitationsListShowsThreeRowsInTheTablesPlace) {
     home->challengeShow();
     f.advance(1.5);
     target.draw(f.harness.stage(), kBlack);
-    const bool wanted = (GetParam().width > GetParam().height) == (GetParam().lang == 1);
+    const bool wanted = standardShape() && (GetParam().width > GetParam().height) == (GetParam().lang == 1);
     if (wanted) target.saveShot(accountstest::shotName("home-invitations", GetParam()));
     ASSERT_EQ(home->challengeRows().size(), 3u);
+    // The first row shows whole; on a wide screen the rows grow and the last ones are reached by scrolling.
+    expectOnScreen(*home->challengeRows()[0].first, "the first invitation row");
     for (const auto& [row, table] : home->challengeRows()) {
-        expectOnScreen(*row, "invitation row " + std::to_string(table));
+        const platform::Rect box = row->getBounds(&f.harness.stage());
+        EXPECT_GE(box.x, -1) << table;
+        EXPECT_LE(box.right(), target.width() + 1) << table;
         auto* picture = dynamic_cast<shell::PictureHolder*>(row->find("fbImage"));
         ASSERT_NE(picture, nullptr);
         EXPECT_TRUE(picture->image_loaded_finally) << table;
@@ -157,6 +163,8 @@ TEST_P(HomePanelShots, TheInvitationsListShowsThreeRowsInTheTablesPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, HomePanelShots, accountstest::kShots, accountstest::shotCaseName);
+INSTANTIATE_TEST_SUITE_P(LongScreens, HomePanelShots, testing::Values(Shot{2400, 1080, 1}, Shot{1080, 2400, 2}),
+                         accountstest::shotCaseName);
 
 }  // namespace
 }  // namespace lobbytest
