@@ -11,6 +11,7 @@
 // Index:
 //   [SECTION] Create-table dialog
 //   [SECTION] Screen
+//   [SECTION] User panel and invitations (HomePanel.cpp)
 //   [SECTION] Fields the lobby reads and writes
 //   [SECTION] Private state
 
