@@ -116,13 +116,15 @@ struct BuddyHome {
 
 TEST(BuddyList, RowsOnlyForNicknamesOneSecondAfterTheLobbyRoomIsJoined) {
     BuddyHome h({buddy(2, "dev2", "Mona", true), buddy(3, "dev3", std::nullopt, true), buddy(4, "dev4", "null", true),
-                 buddy(5, "dev5", "", false), buddy(6, "dev6", "<b>Lina</b>", false)});
+                 buddy(5, "dev5", "", false), buddy(6, "dev6", "<b>Lina</b>", false),
+                 buddy(7, "dev7", std::string(60, 'n'), true)});
     h.f.advance(0.9);
     EXPECT_TRUE(h.rows().empty());
     EXPECT_TRUE(h.f.recording()->sent<gsv::FindRoomsRequest>().empty());
     h.f.advance(0.2);
     const auto rows = h.rows();
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2]->txtBox->text(), std::string(lobby::kBuddyNameChars, 'n')) << "a long nickname is clipped";
     EXPECT_EQ(rows[0]->name(), "dev2");
     EXPECT_EQ(rows[1]->name(), "dev6");
     EXPECT_EQ(rows[0]->txtBox->text(), "Mona");
@@ -130,7 +132,7 @@ TEST(BuddyList, RowsOnlyForNicknamesOneSecondAfterTheLobbyRoomIsJoined) {
     EXPECT_DOUBLE_EQ(rows[0]->y(), 0);
     EXPECT_DOUBLE_EQ(rows[1]->y(), rows[0]->height() + lobby::kBuddyRowGap);
     // Every buddy is kept for the friends filter, with or without a row; then the first search goes.
-    EXPECT_EQ(h.f.lobby().friendsArray.size(), 5u);
+    EXPECT_EQ(h.f.lobby().friendsArray.size(), 6u);
     EXPECT_EQ(h.f.recording()->sent<gsv::FindRoomsRequest>().size(), 1u);
     // The text lies over the row's name box, padded.
     auto box = rows[0]->buddybg->getChildByName("box");
