@@ -15,6 +15,7 @@
 //   [SECTION] Fields the lobby reads and writes
 //   [SECTION] Private state
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>

@@ -25,72 +25,20 @@ platform::TextFormat nameFormat() {
     return f;
 }
 
-std::string seatName(int position) {
-    return "join0" + std::to_string(position);
+// A part's name with its number 1..4 ("p3", "join03"), built without the text concatenation that GCC 12 warns on.
+std::string numbered(std::string_view stem, int k) {
+    std::string name(stem);
+    name += static_cast<char>('0' + k);
+    return name;
 }
 
-// The row drawn in code, with the children the row art has, for a library without that art: a dark plate, the
-// table's name on top, four seat buttons with their name places, the lock and the cover.
-std::shared_ptr<platform::MovieClip> drawnRow() {
-    constexpr double kWidth = 600;
-    constexpr double kHeight = 140;
-    auto row = std::make_shared<platform::MovieClip>();
-    row->setName(std::string(tableThumb::kTemplate));
-    auto box = [&](std::string name, double x, double y, double w, double h, platform::Rgb fill, double alpha,
-                   double radius) {
-        auto clip = std::make_shared<platform::MovieClip>();
-        clip->setName(std::move(name));
-        clip->setPosition(x, y);
-        auto& g = clip->graphics();
-        g.beginFill(fill, alpha);
-        g.drawRoundRect(0, 0, w, h, radius);
-        g.endFill();
-        row->addChild(clip);
-        return clip;
-    };
-    box("tb_bk", 0, 0, kWidth, kHeight, 0x000000, 0.5, 18);
-    auto title = std::make_shared<platform::TextField>();
-    title->setName("tableName");
-    platform::TextFormat f;
-    f.size = 28;
-    f.bold = true;
-    f.color = 0xE8B923;
-    title->setFormat(f);
-    title->setPosition(20, 6);
-    title->setWidth(500);
-    title->setHeight(40);
-    title->setMouseEnabled(false);
-    row->addChild(title);
-    for (int k = 1; k <= 4; ++k) {
-        const double x = 12 + (k - 1) * 147;
-        auto seat = box(seatName(k), x, 50, 135, 80, 0x1B5E3A, 1, 16);
-        auto& g = seat->graphics();
-        g.lineStyle(3, 0xE8B923);
-        g.drawRoundRect(0, 0, 135, 80, 16);
-        seat->setButtonMode(true);
-        auto place = std::make_shared<platform::TextField>();
-        place->setName("p" + std::to_string(k));
-        place->setPosition(x, 50);
-        place->setWidth(135);
-        place->setHeight(80);
-        place->setMouseEnabled(false);
-        row->addChild(place);
-        box("eye" + std::to_string(k), x + 110, 52, 20, 20, 0xD6E4DA, 1, 10);
-    }
-    auto lock = box("lockMc", 550, 8, 34, 34, 0xE8B923, 1, 8);
-    lock->setVisible(false);
-    auto cover = box("lockShape", 0, 0, kWidth, kHeight, 0x000000, 0.6, 18);
-    cover->setVisible(false);
-    return row;
+std::string seatName(int position) {
+    return numbered("join0", position);
 }
 
 }  // namespace
 
 std::shared_ptr<tableThumb> tableThumb::make(platform::Library& library) {
-    if (!library.has(kTemplate)) {
-        // FIXME: the row art comes with Home's prepared graphics; until it does, the row is drawn here.
-        return std::make_shared<tableThumb>(drawnRow());
-    }
     auto art = library.make(kTemplate);
     if (!art) {
         platform::debugTrace(kTrace, "no row art; the table is not listed");
@@ -103,12 +51,12 @@ tableThumb::tableThumb(std::shared_ptr<platform::MovieClip> art) : art_(std::mov
     addChild(art_);
     for (int k = 1; k <= 4; ++k) {
         auto field = std::make_shared<platform::TextField>();
-        field->setName("p" + std::to_string(k));
+        field->setName(numbered("p", k));
         field->setFormat(nameFormat());
         field->setMultiline(true);
         field->setWordWrap(true);
         field->setMouseEnabled(false);
-        if (auto* place = part("p" + std::to_string(k))) {
+        if (auto* place = part(numbered("p", k))) {
             field->setPosition(place->x(), place->y() + kNameTopPadding);
             field->setWidth(place->width());
             field->setHeight(std::max(0.0, place->height() - kNameTopPadding));
@@ -118,7 +66,7 @@ tableThumb::tableThumb(std::shared_ptr<platform::MovieClip> art) : art_(std::mov
         addChild(field);
     }
     for (int k = 1; k <= 4; ++k) {
-        if (auto* eye = part("eye" + std::to_string(k))) {
+        if (auto* eye = part(numbered("eye", k))) {
             eye->setVisible(false);
             eye->setMouseEnabled(false);
         }

@@ -139,6 +139,15 @@ TEST(TablesList, ARoomTheClientDoesNotKnowIsNotListed) {
     EXPECT_EQ(h.f.lobby().homeRoomsArrayData[0].tableId, 30);
 }
 
+TEST(TablesList, AResultThatNoSearchAskedForIsDropped) {
+    ListedHome h({});
+    ASSERT_TRUE(h.f.lobby().pendingSearches().empty());
+    h.f.recording()->push(gsv::RoomFindResult{{tableRoom(30, "Late")}});
+    h.f.advance(0.01);
+    EXPECT_TRUE(h.f.rows().empty());
+    EXPECT_TRUE(h.f.lobby().homeRoomsArrayData.empty());
+}
+
 TEST(TablesList, ARebuildScrollsToTheTop) {
     std::vector<gsv::Room> rooms;
     for (int i = 0; i < 8; ++i) rooms.push_back(tableRoom(200 + i, "T" + std::to_string(i)));
