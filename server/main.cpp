@@ -215,8 +215,13 @@ int main(int argc, char** argv) {
     devAccounts.addDevAccounts(options.devAccounts);
     server::accounts::AccountDirectory& accounts =
         options.devAccounts > 0 ? static_cast<server::accounts::AccountDirectory&>(devAccounts) : *stored;
+    // The pictures players may show are checked against these bases. With automatic ports the default picture base
+    // names a port nobody listens on: the web listener's own address takes its place once it is known.
+    auto pictureBases = std::make_shared<server::core::PictureBases>(settings.zone.pictures);
+    const bool followWebPort =
+        options.autoPorts && settings.zone.pictures.pictures == server::core::PictureBases{}.pictures;
     server::core::ExtensionRegistry extensions;
-    server::core::registerBuiltInExtensions(extensions);
+    server::core::registerBuiltInExtensions(extensions, pictureBases);
     server::core::Zone zone(clock, accounts, tokens, extensions, settings.zone);
     web::TokenSessions sessions(tokens, *stored, [&clock] { return clock.epochSeconds(); });
     web::DirectoryTables tables(zone.directory());
@@ -243,6 +248,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         ports[listener->name()] = *port;
+        if (followWebPort && listener->name() == "http") {
+            pictureBases->pictures = services.base();
+            zone.usePictureBases(*pictureBases);
+        }
         std::cerr << "orvanta-server: " << listener->name() << " listening on " << settings.bind << ":" << *port
                   << "\n";
     }

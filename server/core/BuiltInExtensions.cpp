@@ -23,9 +23,11 @@ private:
 
 }  // namespace
 
-void registerBuiltInExtensions(ExtensionRegistry& registry) {
+void registerBuiltInExtensions(ExtensionRegistry& registry, std::shared_ptr<const PictureBases> pictures) {
     registry.add(std::string(kTableExtensionId), std::string(kTableExtensionClass),
-                 [](ExtensionContext& context) { return table::makeTableExtension(context); });
+                 [pictures](ExtensionContext& context) {
+                     return table::makeTableExtension(context, pictures ? PicturePolicy(*pictures) : PicturePolicy{});
+                 });
 }
 
 }  // namespace server::core

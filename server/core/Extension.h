@@ -18,6 +18,7 @@
 #include "platform/gsv/GsvObject.h"
 #include "server/accounts/AccountDirectory.h"
 #include "server/core/Clock.h"
+#include "server/core/PicturePolicy.h"
 
 namespace server::core {
 
@@ -106,6 +107,8 @@ inline constexpr std::string_view kTableExtensionId = "myOrvantaDemo";
 inline constexpr std::string_view kTableExtensionClass = "com.qev.games.OrvantaExtension";
 
 // Registers the extensions this server serves: the table extension under kTableExtensionId/kTableExtensionClass.
-void registerBuiltInExtensions(ExtensionRegistry& registry);
+// Each table checks its members' pictures against `pictures` as they stand when it is created (the policy's default
+// bases when none is given), so that a base learnt after start-up, such as an automatic web port, reaches it.
+void registerBuiltInExtensions(ExtensionRegistry& registry, std::shared_ptr<const PictureBases> pictures = {});
 
 }  // namespace server::core

@@ -184,6 +184,11 @@ Zone::Zone(Clock& clock, accounts::AccountDirectory& accounts, const auth::Sessi
     lobbyId_ = makeLobby();
 }
 
+void Zone::usePictureBases(PictureBases bases) {
+    settings_.pictures = bases;
+    pictures_ = PicturePolicy(std::move(bases));
+}
+
 Zone::~Zone() {
     // Extensions go before the sessions they may still name.
     rooms_.clear();

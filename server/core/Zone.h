@@ -103,6 +103,9 @@ public:
     const ZoneSettings& settings() const { return settings_; }
     int lobbyRoomId() const { return lobbyId_; }
 
+    // The bases chat pictures are checked against from now on (an address learnt after start-up).
+    void usePictureBases(PictureBases bases);
+
 private:
     struct Session;
     struct RoomState;

@@ -204,10 +204,7 @@ void Home::buildBuddyList() {
 void Home::buildUserPanel() {
     create_table_mc = makeClip("homeUserData");
     addChild(create_table_mc);
-    // The picture and its address for other players come with the user panel's picture holder.
-    // FIXME: the player's picture, its address for the other seats and the avatar upload.
-    if (auto* name = create_table_mc->find("user.userNameMc.nameTxt"))
-        if (auto* text = dynamic_cast<platform::TextField*>(name)) text->setText(app().playerFbName);
+    HandlePlayerImage();
 }
 
 void Home::buildSearchBar() {
@@ -262,10 +259,7 @@ void Home::buildDimmerAndDialog() {
 void Home::armBottomBar() {
     onTap(partOf(homeBarMc, "backBtn"), barTaps_, [this] { backHandeler(); });
     onTap(partOf(homeBarMc, "refreshBtn"), refreshTap_, [this] { refreshTablesArea(); });
-    onTap(partOf(homeBarMc, "chalengeBtn"), barTaps_, [] {
-        // FIXME: the invitations list opens with the invitations.
-        app().playSound();
-    });
+    onTap(partOf(homeBarMc, "chalengeBtn"), barTaps_, [this] { challengeShow(); });
     onTap(partOf(homeBarMc, "muteBtn"), barTaps_, [this] { muteSound(); });
 }
 
@@ -302,23 +296,24 @@ void Home::setPlayButtons(bool armed) {
 
 void Home::activateHomeBtns() {
     if (!current()) return;
-    // FIXME: after an invitation push notification the invited table is joined instead, with the invitations.
-    app().comeFromInvitation = false;
+    // After an invitation push notification the invited table is joined instead (HomePanel.cpp).
+    if (joinPushedInvitation()) return;
     setPlayButtons(true);
 }
 
 void Home::updateUserData(const std::optional<platform::XmlDocument>& record) {
-    // FIXME: the level and its progress are read from the account record with the user panel; until then the
-    // panel shows what the login left in the app object.
-    (void)record;
     shell::orvanta_web9& a = app();
+    const LevelTexts texts = levelTextsFrom(record);
+    a.userGold = texts.gold;
+    a.userPoints = texts.points;
+    a.userLevel = texts.level;
     auto setText = [this](std::string_view path, std::string text) {
         if (auto* field = create_table_mc ? dynamic_cast<platform::TextField*>(create_table_mc->find(path)) : nullptr)
             field->setText(std::move(text));
     };
-    setText("user.level", std::to_string(a.userLevel));
-    setText("user.gold", std::to_string(a.userPoints % 100) + "/100");
-    // FIXME: the invitations list loads its records here once it is built.
+    setText("user.level", texts.levelText);
+    setText("user.gold", texts.progressText);
+    getChallengesData();
 }
 
 void Home::btn_create_table_clicked() {
@@ -526,7 +521,7 @@ void Home::shake() {
 
 void Home::teardown() {
     removeTableRows();
-    // FIXME: the loading of the local avatar picture stops here once the user panel loads it.
+    if (avatarUpload_) avatarUpload_->stopLoading();
     shell::orvanta_web9& a = app();
     // No late answer of a password dialog may act on the next list.
     a.services().dialogs().dismiss(shell::dialog_ids::kTablePassword);

@@ -11,6 +11,7 @@
 // Index:
 //   [SECTION] Create-table dialog
 //   [SECTION] Screen
+//   [SECTION] User panel and invitations (HomePanel.cpp)
 //   [SECTION] Fields the lobby reads and writes
 //   [SECTION] Private state
 
@@ -19,11 +20,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "lobby/HomeInvitations.h"
+#include "lobby/HomeUserPanel.h"
 #include "platform/core/Signal.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
 #include "platform/native/TextInput.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/Xml.h"
 #include "shell/Interface.h"
 #include "shell/VScrollController.h"
@@ -150,6 +156,28 @@ public:
     // The invitations button shakes, with its sound.
     void shake();
 
+    // [SECTION] User panel and invitations (HomePanel.cpp)
+    // The name, the picture and its address for other players (`playerImgUrl`); the own avatar goes up.
+    void HandlePlayerImage();
+    // The invitations button: opens the list (the request sent, the counter and the badge cleared) or closes it.
+    void challengeShow();
+    // The invitations request; its reply redraws the list and shows the count.
+    void getChallengesData();
+    void challengesDatatLoaded(const platform::HttpReply& reply);
+    void challengesDatatError(const platform::HttpFailure& failure);
+    void drawChallengesData(const std::vector<Invitation>& invitations);
+    // A row's accept: the invited table is joined (its password asked first), or the room-gone message.
+    void acceptInvitation(int tableId);
+    // The badge of the invitations button, shown with `count`.
+    void showChallengesBadge(int count);
+    // The join of a pushed invitation ended without a table: the play buttons are armed.
+    void pushJoinEnded();
+    // The rows of the invitations list, each with the table id it joins.
+    const std::vector<std::pair<std::shared_ptr<platform::MovieClip>, int>>& challengeRows() const {
+        return challengeRows_;
+    }
+    AvatarUpload* avatarUpload() const { return avatarUpload_.get(); }
+
     // Whether this screen is the one on display and not on its way out.
     bool current() const;
     bool leaving() const { return leaving_; }
@@ -261,6 +289,20 @@ private:
     platform::Connections dimmerTap_;
     platform::Connections okTap_;
     platform::Connections inputEvents_;
+    // The user panel and the invitations (HomePanel.cpp).
+    // Tries the invited table of a push notification; false when there was none to try.
+    bool joinPushedInvitation();
+    // A table by its id: its password asked first, joined, or the room-gone message; true while a join goes.
+    bool joinInvitedTable(int tableId);
+    std::unique_ptr<AvatarUpload> avatarUpload_;
+    // Fixed when the screen is made: the invitations service for the player of that moment.
+    static platform::HttpRequest challengesRequestNow();
+    platform::HttpRequest challengesRequest_ = challengesRequestNow();
+    std::vector<std::pair<std::shared_ptr<platform::MovieClip>, int>> challengeRows_;
+    platform::Connections challengeTaps_;
+    bool pushJoinUnderWay_ = false;
+    platform::Lifetime challengesLifetime_;
+
     platform::Lifetime lifetime_;
 };
 

@@ -639,6 +639,7 @@ void LOBBY::onJoinError(const gsv::RoomJoinError& error) {
     if (Home* h = home()) {
         showDimmer(*h, false);
         rearmQuickPlay(*h);
+        h->pushJoinEnded();
     }
     showJoinError();
 }
@@ -654,9 +655,10 @@ void LOBBY::onRoomCreationError(const gsv::RoomCreationError& error) {
 // [SECTION] Buddies
 
 void LOBBY::addFriendToBuddyList() {
-    // FIXME: the buddy rows and the friends' tables' links come with the buddy list; the buddies are kept for the
-    // friends filter.
     gsv::Client* c = client();
+    // The social-network friends become buddies by their ids as user names; after an e-mail login there are none.
+    if (c)
+        for (const std::string& id : shellApp_.buddyListArray) c->addBuddy(id);
     friendsArray = c ? c->buddies() : std::vector<gsv::Buddy>{};
     if (delayedDraw_) tweens_.kill(delayedDraw_);
     delayedDraw_ = laterOnThisHome(kBuddyDrawDelay, [this] {
@@ -669,16 +671,8 @@ void LOBBY::delayBuddyListDraw() {
     Home* h = home();
     if (!h) return;
     activateHomeButtons(*h);
-    searchRooms("", "");
-}
-
-void LOBBY::updateUrBuddysView(const std::string& buddyName) {
-    // FIXME: redrawing a buddy's row comes with the buddy list.
-    platform::debugTrace(kTrace, "buddy " + buddyName + " changed");
-}
-
-void LOBBY::joinBuddyTable(int roomId, const std::string&) {
-    platform::debugTrace(kTrace, "a friend's table (" + std::to_string(roomId) + ") is not joined yet");
+    gsv::Client* c = client();
+    createUrBuddysView(c ? c->buddies() : std::vector<gsv::Buddy>{});
 }
 
 }  // namespace lobby

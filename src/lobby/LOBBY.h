@@ -15,12 +15,14 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "connection/LobbyBase.h"
+#include "lobby/HomeBuddies.h"
 #include "platform/core/Signal.h"
 #include "platform/core/Timer.h"
 #include "platform/gsv/GsvClient.h"
@@ -149,9 +151,17 @@ public:
     void addFriendToBuddyList();
     void delayBuddyListDraw();
     void updateUrBuddysView(const std::string& buddyName) override;
-    // FIXME: joining a friend's or an invitation's table comes with the buddy list; until then the dialog's
-    // request is traced and dropped.
+    // Home's buddy rows, rebuilt from `buddies` (LOBBYBuddies.cpp): one per buddy with a nickname, its join armed
+    // while the buddy is online; then the first search of the visit.
+    void createUrBuddysView(const std::vector<platform::gsv::Buddy>& buddies);
+    // A tap on an online buddy's join button: that buddy's table, its password asked first.
+    void joinBuddyTableCklicked(const std::string& buddyName);
+    // Joins the table of room `roomId` at its first free slot, or shows why not (gone, at Home, full).
     void joinBuddyTable(int roomId, const std::string& password);
+    // "Invite Play" on Home: the invitations button shakes and its badge counts one more.
+    void invitationArrived();
+    // The row worked on last.
+    std::shared_ptr<BuddyRow> buddyThumb;
 
 private:
     Home* home() const;
@@ -171,6 +181,10 @@ private:
     // Reads slot 1..4 of `room` by the slot rule into `record`.
     static void readSlots(const platform::gsv::Room& room, RowRecord& record);
     platform::gsv::Client* client() const;
+    // Buddy rows (LOBBYBuddies.cpp).
+    void showBuddyPresence(BuddyRow& row, bool online);
+    void showJoinRefusal(JoinRefusal refusal);
+    std::map<std::string, platform::Connection> buddyJoinTaps_;
 
     shell::orvanta_web9& shellApp_;
     std::deque<SearchKind> pendingSearches_;

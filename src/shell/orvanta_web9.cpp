@@ -305,9 +305,7 @@ void orvanta_web9::homeMessage(const std::string& text) {
 }
 
 void orvanta_web9::invitationArrived(const platform::gsv::PrivateMessage&) {
-    // FIXME: the challenge button's shake and count badge come with the Home screen.
-    ++challengesConuter;
-    playShakeSound();
+    if (auto* lobby = lobby::LOBBY::of(*gsv_class)) lobby->invitationArrived();
 }
 
 void orvanta_web9::publicMessage(const platform::gsv::PublicMessage& message) {

@@ -50,7 +50,8 @@ TEST(Activation, AnAcceptedCodeStoresACustomAccountAndOpensHomeLeavingLoginTypeA
     EXPECT_EQ(a.store().getText("playerFbId"), "42");
     EXPECT_EQ(a.store().getText("loginType"), "logedout");
     EXPECT_EQ(a.app().playerMail, "field@mail.test");
-    EXPECT_EQ(a.app().userGold, 9);
+    // Home fills the gold from the account record it reads.
+    EXPECT_EQ(a.app().userGold, 120);
     ASSERT_TRUE(a.app().nativeManager->wsXML);
     EXPECT_EQ(accounts::textValue(*a.app().nativeManager->wsXML, "id"), "42");
 }

@@ -110,7 +110,8 @@ TEST_F(LoginScreenTest, AnAcceptedLoginStoresTheIdentityKeepsTheSessionInMemoryA
     EXPECT_EQ(a.store().getText("playerFbId"), "42");
     EXPECT_EQ(a.store().getText("playerMail"), "nora@mail.test");
     EXPECT_EQ(app.userGold, 120);
-    EXPECT_EQ(app.userLevel, 3);
+    // Home takes the level from the record's points (900).
+    EXPECT_EQ(app.userLevel, 9);
     ASSERT_TRUE(app.nativeManager->wsXML);
     EXPECT_EQ(accounts::textValue(*app.nativeManager->wsXML, "points"), "900");
     EXPECT_EQ(app.gsv_class->sessionToken, "s.e.s.s.i.o.n");

@@ -42,7 +42,8 @@ std::string playerAddress() {
 
 std::string playerReply(std::string_view id = "42", std::string_view session = "s-1") {
     return "<player><username>Sami W</username><id>" + std::string(id) +
-           "</id><gold>1200</gold><star>3</star><session>" + std::string(session) + "</session></player>";
+           "</id><gold>1200</gold><star>3</star><points>350</points><session>" + std::string(session) +
+           "</session></player>";
 }
 
 // The app with the test doubles; a case table makes one per case.
