@@ -38,6 +38,12 @@ double heightOf(const platform::Container& box) {
     return box.graphics().bounds().height;
 }
 
+// The chat output starts 35 units in from its background's left edge and is seen through a window that ends at the
+// background's right edge; the text keeps 10 units short of it, so that a right-to-left line is never cut.
+double chatTextWidth(double backWidth, double s) {
+    return std::max(0.0, backWidth - 45 * s);
+}
+
 void centreOnScreen(platform::DisplayObject& clip, double W, double H) {
     clip.setX((W - clip.width()) / 2 - kInset);
     clip.setY((H - clip.height()) / 2 - kInset);
@@ -209,7 +215,7 @@ void Home::layOutLandscape(double W, double H, double s) {
 
     paintBack(*chat_text_back, 0.4 * Bw, 0.75 * Bh - 20, 1);
     chatBoxMc->setScale(s);
-    chatOutTxt->setWidth((0.4 * Bw - 25) / s);
+    chatOutTxt->setWidth(chatTextWidth(0.4 * Bw, s) / s);
     bigChatBoxMc->setPosition(35 * s, 35 * s);
     chat_icons_back->setY(chat_text_back->y() + heightOf(*chat_text_back) + 5 * s);
     paintBack(*chat_icons_back, widthOf(*chat_text_back), Bh - (chat_icons_back->y() + 17 * s), 1);
@@ -255,7 +261,7 @@ void Home::layOutPortrait(double W, double H, double s) {
 
     paintBack(*chat_text_back, 0.6 * Bw, 0.75 * Bh, 1);
     chatBoxMc->setScale(s * kChatPortraitStretch);
-    chatOutTxt->setWidth((0.6 * Bw - 15 * s) / (s * kChatPortraitStretch));
+    chatOutTxt->setWidth(chatTextWidth(0.6 * Bw, s) / (s * kChatPortraitStretch));
     bigChatBoxMc->setPosition(35 * s, 35 * s);
     chat_icons_back->setY(0.77 * Bh);
     paintBack(*chat_icons_back, 0.6 * Bw, 0.21 * Bh, 1);
