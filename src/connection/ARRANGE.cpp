@@ -119,9 +119,12 @@ void ARRANGE::MakeParams(const platform::gsv::GsvObject& params, const std::stri
         check_player2();
     } else if (command == "FT") {
         voteReply(params);
-    } else if (command == "ResetGame" || command == "get_update_panels" || command == "GetSmile" ||
-               command == "Get_Load_Game") {
-        // FIXME: new rounds, the seat-panel updates, the smileys and the saved game come with their own work.
+    } else if (command == "get_update_panels") {
+        table_.update_player_panel(params);
+    } else if (command == "Get_Load_Game") {
+        gsv_._SaveGame->FillLoadedData();
+    } else if (command == "ResetGame" || command == "GetSmile") {
+        // FIXME: new rounds and the smileys come with their own work.
         platform::debugTrace(kTrace, "\"" + command + "\" reaches no handler yet");
     } else if (command == "Test2") {
         PrintParams(params);

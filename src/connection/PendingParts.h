@@ -5,7 +5,7 @@
 //
 // Index:
 //   SCORE        online scores and the score-sheet lists
-//   SaveGame     online saved game
+//   SaveGame     online saved game (SaveGame.h)
 //   ResetMyVars  teardown of a table
 //   LOBBY        lobby logic and the table message queue
 //   Spectator    the watcher's side of a table
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "connection/SaveGame.h"
 #include "platform/core/Signal.h"
 #include "platform/gsv/GsvEvents.h"
 #include "platform/gsv/GsvObject.h"
@@ -45,9 +46,6 @@ public:
     std::vector<std::string> P1ArrayTricks, P2ArrayTricks, P3ArrayTricks, P4ArrayTricks;
     std::vector<std::string> OverUnderArray, ColorArray, BidwinnerArray;
 };
-
-// FIXME: opening the store "MySavedDataOnline" and the online save and reload come with online trick play.
-class SaveGame {};
 
 // FIXME: the teardown of a table (ResetMyVars.Reset) comes with online trick play; it ends in
 // Start_gsv::Reset_Vars_Quit.
@@ -130,7 +128,10 @@ private:
     platform::Lifetime lifetime_;
 };
 
-// FIXME: watching a table comes with online trick play.
-class Spectator {};
+// The watcher's side of a table. No table has watchers; only the user who last asked to see the local cards is kept.
+class Spectator {
+public:
+    std::string SpectatorIDCardsRequest;
+};
 
 }  // namespace connection

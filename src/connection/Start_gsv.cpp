@@ -54,7 +54,7 @@ platform::MovieClip* clipAt(platform::Container* panel, std::string_view path) {
 // [SECTION] Construction
 
 Start_gsv::Start_gsv(platform::Tweener& tweens, AppLink& app, std::uint32_t dealSeed)
-    : _SaveGame(std::make_unique<SaveGame>()),
+    : _SaveGame(std::make_unique<SaveGame>(*this)),
       _SCORE(std::make_unique<SCORE>()),
       _ResetMyVars(std::make_unique<ResetMyVars>()),
       _LOBBY(std::make_unique<LOBBY>(*this, app, tweens)),

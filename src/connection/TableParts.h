@@ -74,6 +74,8 @@ public:
     virtual void showCallBadges() {}
     // The local restart vote cleared and the restart item refreshed (ROUNDS.VoteReset, CheckResetVisible).
     virtual void clearRestartVote() {}
+    // The seat panels from a "get_update_panels" reply (UPDATE.update_player_panel).
+    virtual void update_player_panel(const platform::gsv::GsvObject& /*params*/) {}
 };
 
 }  // namespace connection

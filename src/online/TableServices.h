@@ -1,17 +1,20 @@
 #pragma once
-// FIXME: online trick play, new rounds and the restart vote, the seat-panel updates from the room variables and the
-// turn countdown with auto-play come with online trick play. The table screen makes one of each of these objects
-// for its life (_TRICKS, _ROUNDS, _UPDATE, _Computer); they hold only what the table and the shared state touch.
+// FIXME: online trick play and new rounds with the restart vote come with online trick play. The table screen makes one
+// of each of these objects for its life (_TRICKS, _ROUNDS, _UPDATE, _Computer); they hold only what the table and the
+// shared state touch.
 //
 // Index:
 //   TRICKS    online trick play, last trick, tricks texts
 //   ROUNDS    new rounds and the restart vote
-//   UPDATE    seat names, pictures and levels from the room variables
-//   Computer  turn countdown, idle counter, auto-play
+//   UPDATE    seat names, pictures and levels from the room variables (UPDATE.h)
+//   Computer  turn countdown, idle kick, automatic moves (Computer.h)
 
 #include <array>
 #include <memory>
 #include <vector>
+
+#include "online/Computer.h"
+#include "online/UPDATE.h"
 
 namespace velmora::visual {
 class VisualCard;
@@ -38,18 +41,6 @@ class ROUNDS {
 public:
     // The local player has voted to restart this round.
     bool VoteReset = false;
-};
-
-class UPDATE {};
-
-class Computer {
-public:
-    // While true, the local player's timed-out moves are made for them.
-    bool AutoPlay = false;
-    // The countdown's length in one-second ticks.
-    int ChosenTime = 10;
-    // Own card turns that timed out in a row.
-    int IdleCounter = 0;
 };
 
 }  // namespace online

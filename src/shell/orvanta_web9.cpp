@@ -24,6 +24,7 @@
 #include "accounts/SignUp.h"
 #include "connection/TableParts.h"
 #include "lobby/Home.h"
+#include "online/RewardPoints.h"
 #include "platform/core/Trace.h"
 #include "rounds/RoundHost.h"
 #include "rounds/Rounds.h"
@@ -107,6 +108,8 @@ orvanta_web9::orvanta_web9(platform::Services& services, QuitHook quit, std::uin
       services_(services),
       quit_(std::move(quit)) {
     setName("orvanta");
+    gsv_class->_SaveGame->open(services_.storage(), [this] { return gameClient(); });
+    rewardPoints = std::make_unique<online::RewardPoints>(*this);
     platform::Library& library = services_.library();
     landscapeBg_ = library.make("shell_bg_landscape");
     portraitBg_ = library.make("shell_bg_portrait");

@@ -264,7 +264,7 @@ void Quit::hidePhasePanels() {
 }
 
 void Quit::stopCountdown() {
-    // FIXME: the countdown runs once online trick play builds it; stopping it now puts its clip on the idle frame.
+    // Stopped, its clip on the idle frame; an answer it had scheduled answers nothing.
     table_.countdown().stopTimer();
 }
 

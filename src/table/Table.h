@@ -106,6 +106,12 @@ public:
     // The score sheet's header name of `column` (chair 0 to 3) and the summary's name of `place` (0 to 3).
     void CheckNameTypeFillScoreSheet(const std::string& name, int column);
     void CheckNameTypeFillBolaEnd(const std::string& name, int place);
+    // Online seat panels (TablePanels.cpp): panel `panel` in its seated look with its add-friend button, live for
+    // the seat's stored id, or half transparent and inert with status "empty".
+    void preparePanel(const std::string& status, int panel);
+    // Panel 0 to 3, and the score sheet's header picture of column (chair) 0 to 3; null when missing.
+    SeatPanel* seatPanelAt(int panel) const;
+    shell::PictureHolder* scoreSheetPicture(int column) const;
 
     // [SECTION] Overlays and switches
     // The score sheet and the end-of-game summary (TableScoreSheet.cpp).
@@ -237,6 +243,7 @@ public:
     void callReply(const platform::gsv::GsvObject& params) override;
     void showBidBadges() override;
     void showCallBadges() override;
+    void update_player_panel(const platform::gsv::GsvObject& params) override;
 
     // [SECTION] Table objects (each lives exactly as long as the screen)
     std::unique_ptr<offline::StartGame> _OFFLINEGame;
@@ -381,6 +388,7 @@ private:
     platform::Connections quitTaps_;
     platform::Connections settingsTaps_;
     platform::Connection restartTap_;
+    std::array<platform::Connection, 4> friendTaps_;
     platform::Lifetime lifetime_;
 };
 
