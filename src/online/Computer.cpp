@@ -22,6 +22,10 @@ constexpr std::string_view kTrace = "online";
 
 using CardView = std::shared_ptr<velmora::visual::VisualCard>;
 
+// The automatic last call steps its estimate off this number, as the online call panel leaves it, and then off 13
+// less the other three calls; the panel's dimmed number is that same rule of 13, so it is not stepped off twice.
+constexpr int kOnlineCannotCall = 0;
+
 std::vector<velmora::core::Card> coreCards(const std::vector<CardView>& views) {
     std::vector<velmora::core::Card> cards;
     cards.reserve(views.size());
@@ -263,7 +267,7 @@ void Computer::CalculateCallTricksLastCaller(int chair) {
     const connection::Start_gsv& gsv = host_.gsv();
     const auto hand = dealtHand(chair);
     round->bidRound->callTricks =
-        offline::CalculateCallTricksLastCaller(hand, {gsv.minimumCall, gsv.minimumSuit}, round->bidRound->CannotCall);
+        offline::CalculateCallTricksLastCaller(hand, {gsv.minimumCall, gsv.minimumSuit}, kOnlineCannotCall);
 }
 
 void Computer::PlayAutoCall() {
@@ -279,7 +283,7 @@ void Computer::PlayAutoCall() {
     const offline::SeatValues calls{gsv.player1_final_call, gsv.player2_final_call, gsv.player3_final_call,
                                     gsv.player4_final_call};
     const auto hand = dealtHand(gsv.myChair);
-    panel.callTricks = offline::PlayAutoCallLastCaller(hand, {gsv.minimumCall, gsv.minimumSuit}, panel.CannotCall,
+    panel.callTricks = offline::PlayAutoCallLastCaller(hand, {gsv.minimumCall, gsv.minimumSuit}, kOnlineCannotCall,
                                                        calls, gsv.who_is_turn);
     panel.call_risk();
 }

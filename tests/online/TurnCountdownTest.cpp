@@ -158,8 +158,7 @@ std::vector<AnswerCase> answerCases() {
              t.openCall(true, {4, 3, -1, 2});
          },
          [](CountdownTable& t, const platform::gsv::ExtensionRequest& r) {
-             const int call = offline::PlayAutoCallLastCaller(t.dealtLocalHand(), {5, 2},
-                                                              t.round().bidRound->CannotCall, {4, 3, -1, 2}, 3);
+             const int call = offline::PlayAutoCallLastCaller(t.dealtLocalHand(), {5, 2}, 0, {4, 3, -1, 2}, 3);
              expectCall(t, r, true, call);
              EXPECT_NE(4 + 3 + 2 + call, 13);
          }},
