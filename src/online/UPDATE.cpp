@@ -13,6 +13,7 @@ namespace online {
 namespace {
 
 constexpr std::string_view kTrace = "online";
+constexpr double kInertAlpha = 0.5;
 
 std::string seatKey(int seat, std::string_view suffix) {
     return std::to_string(seat) + std::string(suffix);
@@ -114,9 +115,14 @@ void UPDATE::RemoveUserData(int PlayerNumber) {
     }
     table_.CheckNameTypeFill(name, k);
     table_.CheckNameTypeFillScoreSheet(name, PlayerNumber - 1);
-    // A seat left empty names nobody: its add-friend button goes inert.
+    // A seat left empty names nobody: its add-friend button goes inert, half transparent.
     panel->setPanelData(true, "");
-    if (k != 0) table_.preparePanel("empty", k);
+    if (k != 0) {
+        if (auto friendIcon = panel->getChildByName("avatar_chat")) {
+            friendIcon->setAlpha(kInertAlpha);
+            if (auto* button = dynamic_cast<platform::Container*>(friendIcon.get())) button->setButtonMode(false);
+        }
+    }
 }
 
 void UPDATE::getPlayersImages() {

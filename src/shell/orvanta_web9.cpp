@@ -314,8 +314,7 @@ void orvanta_web9::publicMessage(const platform::gsv::PublicMessage& message) {
 }
 
 void orvanta_web9::updateBuddyView(const std::string& buddyName) {
-    // FIXME: the table's invite list redraws its buddies once it is built.
-    platform::debugTrace(kArea, "buddy " + buddyName + " changed presence on " + current_layout);
+    if (auto* table = screenAs<table::Table>("table")) table->updateUrBuddysView(buddyName);
 }
 
 void orvanta_web9::tableLostConnection() {

@@ -8,6 +8,7 @@
 #include "shell/LoginManager.h"
 #include "shell/WebServices.h"
 #include "shell/orvanta_web9.h"
+#include "table/SeatNames.h"
 #include "table/Table.h"
 
 namespace table {
@@ -18,18 +19,8 @@ constexpr std::string_view kArea = "contact";
 constexpr std::array<std::string_view, 3> kOptionNames{"option1", "option2", "option3"};
 constexpr double kDisabledAlpha = 0.5;
 
-// The first `limit` characters of a UTF-8 text: a cut never splits a character.
-std::string capped(const std::string& text, int limit) {
-    int characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
-        if (!continuation && characters++ == limit) return text.substr(0, i);
-    }
-    return text;
-}
-
 std::string fieldText(const std::shared_ptr<platform::TextInputField>& field, int limit) {
-    return field ? capped(field->text(), limit) : std::string();
+    return field ? firstCharacters(field->text(), limit) : std::string();
 }
 
 }  // namespace
@@ -153,9 +144,9 @@ void ContactMC::sendMail() {
     // Without a settings document the mail goes out all the same: the script knows its own address.
     const std::string to = settings ? settings->contact : std::string();
     const std::string subject = contactBg->getValue() + fieldText(subjectTxt, kFieldChars);
-    // FIXME: the push token joins the body once push registration keeps it (LoginManager.deviceToken).
+    // The push token lets the studio find the device of a report; it grants nothing on its own.
     const std::string message = mailBody(fieldText(nameTxt, kFieldChars), fieldText(mailTxt, kFieldChars),
-                                         fieldText(messageTxt, kMessageChars), std::string());
+                                         fieldText(messageTxt, kMessageChars), manager.deviceToken);
 
     if (!mailer_) mailer_ = std::make_unique<shell::WebServices>(application.services());
     if (mailRequest_ != 0) mailer_->cancel(mailRequest_);

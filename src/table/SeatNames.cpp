@@ -38,6 +38,15 @@ std::optional<std::uint32_t> firstCodePoint(std::string_view s) {
 
 }  // namespace
 
+std::string firstCharacters(std::string_view utf8, int limit) {
+    int characters = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const bool continuation = (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80;
+        if (!continuation && characters++ == limit) return std::string(utf8.substr(0, i));
+    }
+    return std::string(utf8);
+}
+
 NameScript nameScriptOf(std::string_view utf8Name) {
     const auto first = firstCodePoint(utf8Name);
     return first && *first >= 0x0623 && *first <= 0x064A ? NameScript::Arabic : NameScript::English;

@@ -3,6 +3,7 @@
 // the faces and names of the offline table. Plain rules, with no display.
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace table {
@@ -11,6 +12,9 @@ namespace table {
 // letters), in the English one otherwise: other first characters, the empty name and text that is not UTF-8.
 enum class NameScript { Arabic, English };
 NameScript nameScriptOf(std::string_view utf8Name);
+
+// The first `limit` characters of a UTF-8 text; a cut never splits a character.
+std::string firstCharacters(std::string_view utf8, int limit);
 
 // The built-in characters, by the frame of the seat picture that draws them (frame 1 is index 0).
 inline constexpr int kCharacterCount = 4;

@@ -242,6 +242,9 @@ void Table::makeClips() {
     play_area_mc->setStyle(DecorStyle::PlayArea);
     play_area_mc_cards = std::make_shared<platform::Container>();
     play_area_mc_cards->setName("play_area_mc_cards");
+    // The trick's cards take no taps, so that the seat panels' buttons beneath the layer's reach stay in use.
+    play_area_mc_cards->setMouseEnabled(false);
+    play_area_mc_cards->setMouseChildren(false);
     LastTrickContainer = std::make_shared<platform::Container>();
     LastTrickContainer->setName("LastTrickContainer");
     // The layers keep their 1500 x 650 extent, empty or not, so that the layout scales them alike.
@@ -511,6 +514,9 @@ void Table::wireOnline() {
         ownPanelTaps_ += autoPlay->on(platform::events::click, [this](platform::Event&) { ActivatingAutoPlay(); });
     if (auto autoStart = panel0->getChildByName("autoStartBtn"))
         startVoteTap_ = autoStart->on(platform::events::click, [this](platform::Event&) { StartUnFullGame(); });
+    prepareInviteList();
+    if (platform::gsv::Client* client = app().gameClient()) drawBuddiesList(client->buddies());
+    updateBuddyScroll();
 }
 
 // [SECTION] Release
@@ -569,7 +575,7 @@ void Table::PreparePanelNames() {
     if (auto* friendClip = dynamic_cast<platform::Container*>(ownFriend)) {
         friendClip->setAlpha(1);
         friendClip->setButtonMode(true);
-        // FIXME: the own friend button opens the invite list once the list is built.
+        taps_ += friendClip->on(platform::events::click, [this](platform::Event&) { inviteBuddy(); });
     }
     if (chatIcon) chatIcon->setAlpha(1);
     taps_ += btn_Chat->on(platform::events::click, [this](platform::Event&) { showChatPanel(); });
@@ -630,11 +636,6 @@ void Table::HandleChosenAvatar() {
         holder->load_image(address);
     }
 }
-
-// [SECTION] Overlays and switches
-
-void Table::StartUnFullGame() {}
-void Table::ActivatingAutoPlay() {}
 
 // [SECTION] Chat
 
@@ -772,9 +773,16 @@ void Table::resetTurnClock() {
 }
 
 void Table::TurnOffGlow() {
+    // A glow still tweening in would come back after it was removed.
     for (SeatPanel* panel : seatPanels())
-        if (auto* picture = panel->playerImage()) picture->setFilters({});
-    if (auto autoPlay = panel0->getChildByName("autoPlayBtn")) autoPlay->setFilters({});
+        if (auto* picture = panel->playerImage()) {
+            tweens().killTweensOf(picture);
+            picture->setFilters({});
+        }
+    if (auto autoPlay = panel0->getChildByName("autoPlayBtn")) {
+        tweens().killTweensOf(autoPlay.get());
+        autoPlay->setFilters({});
+    }
 }
 
 void Table::closeStartVote() {

@@ -12,6 +12,7 @@
 //   [SECTION] Screen contract
 //   [SECTION] Seat panels and names
 //   [SECTION] Overlays and switches
+//   [SECTION] Friends and invitations
 //   [SECTION] Chat
 //   [SECTION] What the shared state and the badges reach
 //   [SECTION] Table objects
@@ -33,13 +34,16 @@
 #include "platform/core/Signal.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
+#include "platform/gsv/GsvTypes.h"
 #include "platform/native/TextInput.h"
 #include "platform/tween/Tweener.h"
 #include "rounds/BadgeDrawings.h"
 #include "rounds/RoundHost.h"
 #include "shell/Interface.h"
 #include "shell/VScrollController.h"
+#include "shell/WebServices.h"
 #include "social/TableSocial.h"
+#include "table/BuddyItemPlay.h"
 #include "table/ContactMC.h"
 #include "table/ScoreRowValues.h"
 #include "table/SeatPanel.h"
@@ -106,9 +110,6 @@ public:
     // The score sheet's header name of `column` (chair 0 to 3) and the summary's name of `place` (0 to 3).
     void CheckNameTypeFillScoreSheet(const std::string& name, int column);
     void CheckNameTypeFillBolaEnd(const std::string& name, int place);
-    // Online seat panels (TablePanels.cpp): panel `panel` in its seated look with its add-friend button, live for
-    // the seat's stored id, or half transparent and inert with status "empty".
-    void preparePanel(const std::string& status, int panel);
     // Panel 0 to 3, and the score sheet's header picture of column (chair) 0 to 3; null when missing.
     SeatPanel* seatPanelAt(int panel) const;
     shell::PictureHolder* scoreSheetPicture(int column) const;
@@ -175,8 +176,9 @@ public:
     // A tap on seat panel `panel`'s picture (online): opens the smiley picker aimed at that panel, or closes it
     // without changing the aim. A negative panel only closes the picker (the picker after a choice).
     void PanelClicked(int panel);
-    // Online taps of the own panel. FIXME: the start-with-computers vote and auto-play come with their own work;
-    // these do nothing yet.
+    // Online taps of the own panel (TableVote.cpp). The vote: dimmed to 0.2 without its tap, then "FT" with the
+    // local chair to the table's room. Auto-play: switched on, with its yellow glow, only once the room's game has
+    // started ("bd2" "yes"); switched off, glow removed, whenever it is on.
     void StartUnFullGame();
     void ActivatingAutoPlay();
     // The language frame (1 English, 2 Arabic) of the table's labelled clips.
@@ -185,6 +187,33 @@ public:
     // every layout, so that the layout's factors never compound.
     void SaveOriginalSize();
     void ResetOriginalSize();
+
+    // [SECTION] Friends and invitations (TableInvite.cpp)
+    // Arms the add-friend button of panel `id` (1 to 3) for a seat whose status is "sit": shown at full strength,
+    // its tap bound. Every call re-arms it, also one that an earlier tap used up.
+    void preparePanel(const std::string& chairStatus, int id);
+    // The add-friend tap of panel `panel`: a friend request to its player (a private message, a toast), or, when he
+    // is a buddy already, a message and nothing sent. Either way the button is used up.
+    void addBuddyHandler(int panel);
+    // Opens the invite list over the veil, or closes it.
+    void inviteBuddy();
+    void hideInviteScreen();
+    // Builds a row for every buddy with a usable nickname, in the list's order and evenly spaced; done once, when
+    // the online table is built.
+    void drawBuddiesList(const std::vector<platform::gsv::Buddy>& buddies);
+    // A buddy went online or offline: his row's presence frames follow; nothing else changes.
+    void updateUrBuddysView(const std::string& buddyName);
+    // Rebuilds the rows' touch scroll through the list's visible area; every layout pass calls it.
+    void updateBuddyScroll();
+    // A row's invite: "Invite Play" to the buddy and the invitation's record with the web services; the row's
+    // button is used up.
+    void sendInvitation(const std::string& buddyName);
+    // The row of `buddyName`, or null.
+    BuddyItemPlay* buddyRow(const std::string& buddyName) const;
+    bool canAddBuddy = true;
+    std::unique_ptr<shell::VScrollController> buddyScroll;
+    platform::Rect buddyScrollMsk;
+    std::shared_ptr<BuddyItemPlay> buddyItem;
 
     // [SECTION] Chat
     // Shows the incoming-chat banner with the sender's picture, name and message for 2 s (only while the chat
@@ -388,7 +417,11 @@ private:
     platform::Connections quitTaps_;
     platform::Connections settingsTaps_;
     platform::Connection restartTap_;
-    std::array<platform::Connection, 4> friendTaps_;
+    std::array<platform::Connection, 4> addFriendTaps_;
+    platform::Connection inviteCloseTap_;
+    std::vector<std::pair<std::string, platform::Connection>> invitationTaps_;
+    std::unique_ptr<shell::WebServices> inviteWeb_;
+    void prepareInviteList();
     platform::Lifetime lifetime_;
 };
 

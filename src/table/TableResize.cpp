@@ -63,7 +63,7 @@ void Table::resize(double width, double height, double scale) {
         chatActiveOnce = true;
     }
     chatNotifyMc->resize(width, height);
-    // FIXME: the invite list's scroll is rebuilt here once the list is built.
+    updateBuddyScroll();
     updateScoreSheetScroll();
     panel0X = panel0->x();
     panel1X = panel1->x();

@@ -1,9 +1,10 @@
-// What the online dispatcher reaches on the table: the start-with-computers vote's states and glows, the trick's
-// cards and the tricks texts, and the badges' reply handlers.
+// The own panel's start-with-computers vote and auto-play toggle, and what the online dispatcher reaches on the
+// table: the vote's states and glows, the trick's cards and the tricks texts, and the badges' reply handlers.
 
 #include "badges/BID.h"
 #include "badges/CALL.h"
 #include "badges/PASS.h"
+#include "platform/core/Trace.h"
 #include "shell/orvanta_web9.h"
 #include "table/Table.h"
 
@@ -11,13 +12,46 @@ namespace table {
 
 namespace {
 
+constexpr std::string_view kArea = "table";
 constexpr double kGlowSeconds = 0.1;
+constexpr double kVoteSentAlpha = 0.2;
 
 platform::GlowProps glowOf(platform::Rgb colour) {
     return platform::GlowProps{.alpha = 1, .blurX = 10, .blurY = 10, .strength = 5, .color = colour};
 }
 
 }  // namespace
+
+// [SECTION] The own panel's taps
+
+void Table::StartUnFullGame() {
+    dimStartVote();
+    platform::gsv::GsvObject vote;
+    vote.putInt("ch", app().gsv_class->myChair);
+    platform::gsv::Client* client = app().gameClient();
+    if (!client || !client->sendExtensionRequest("FT", std::move(vote)))
+        platform::debugTrace(kArea, "StartUnFullGame: no table room to send the vote to");
+}
+
+void Table::ActivatingAutoPlay() {
+    auto autoPlay = panel0->getChildByName("autoPlayBtn");
+    if (_Computer->AutoPlay) {
+        if (autoPlay) {
+            tweens().killTweensOf(autoPlay.get());
+            autoPlay->setFilters({});
+        }
+        _Computer->AutoPlay = false;
+        return;
+    }
+    // Before the game has started there is no turn to play for the player.
+    platform::gsv::Client* client = app().gameClient();
+    const auto room = client ? client->lastJoinedRoom() : std::nullopt;
+    if (!room || room->variables.getText("bd2").value_or("") != "yes") return;
+    _Computer->AutoPlay = true;
+    glowAutoPlayWhenOn();
+}
+
+// [SECTION] What the online dispatcher reaches
 
 std::vector<std::shared_ptr<velmora::visual::VisualCard>>* Table::trickCards() {
     return &_TRICKS->tempCardsTableArray;
@@ -29,7 +63,7 @@ void Table::showTricksWon(const std::array<int, 4>& tricks) {
 
 void Table::dimStartVote() {
     startVoteTap_.disconnect();
-    if (auto autoStart = panel0->getChildByName("autoStartBtn")) autoStart->setAlpha(0.2);
+    if (auto autoStart = panel0->getChildByName("autoStartBtn")) autoStart->setAlpha(kVoteSentAlpha);
 }
 
 void Table::enableStartVote() {

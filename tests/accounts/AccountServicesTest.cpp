@@ -305,33 +305,22 @@ TEST(AccountServiceRequests, OneRequestAtATimeWhileTheSendButtonWaits) {
 
 #include <regex>
 
-#include "platform/net/CurlHttpClient.h"
+#include "support/RealServices.h"
 #include "tests/server/web/WebFixture.h"
 
 namespace {
-
-// Turns of the virtual loop, each pumping the real HTTP client once; the services answer from their own thread.
-constexpr int kMaxTurns = 400'000;
 
 class RealAccountServices : public webtest::WebFixture {
 protected:
     void SetUp() override {
         WebFixture::SetUp();
-        platform::TestServiceOptions options;
-        options.settings.webServer = "http://127.0.0.1:" + std::to_string(port);
-        options.http = [](platform::Loop& loop) -> std::unique_ptr<platform::HttpClient> {
-            return std::make_unique<platform::CurlHttpClient>(loop);
-        };
-        a.emplace(std::move(options));
+        a.emplace(support::realServicesOptions(port));
     }
     void TearDown() override {
         a.reset();
         WebFixture::TearDown();
     }
-    bool turnUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < kMaxTurns && !done(); ++i) a->h().advance(0.001);
-        return done();
-    }
+    bool turnUntil(const std::function<bool()>& done) { return support::turnUntil(a->h(), done); }
     bool reach(std::string_view layout) {
         return turnUntil([&] { return a->app().current_layout == layout; });
     }

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "OnlineFixture.h"
+#include "platform/AppSettings.h"
+#include "platform/net/FakeHttpClient.h"
+#include "shell/WebServices.h"
 #include "shell/orvanta_web9.h"
 #include "support/ScriptedSeat.h"
 #include "support/ServicesHarness.h"
@@ -51,8 +55,8 @@ protected:
     connection::Start_gsv& gsv() { return *app->gsv_class; }
     table::Table* table() { return app->screenAs<table::Table>("table"); }
 
-    // Home, as the lobby's create-table dialog would then create a table for four without computers.
-    int createTable() {
+    // Home, as the lobby's create-table dialog would then create a table for four, without computers unless asked.
+    int createTable(int allowAI = 0) {
         app->addScreen("Home");
         harness.advance(1);
         gsv::RoomSettings settings;
@@ -64,20 +68,46 @@ protected:
                                                 std::string(connection::Start_gsv::EXTENSIONS_CLASS)};
         gsv().room_creator = true;
         gsv().player_position = "position1";
-        gsv().allowAI = 0;
+        gsv().allowAI = allowAI;
         gsv().gsv->createRoom(settings);
         harness.advance(1);
         auto room = gsv().gsv->lastJoinedRoom();
         return room ? room->id : 0;
     }
-    void seatThree(int roomId) {
-        for (int seat = 2; seat <= 4; ++seat) {
+    void seatThree(int roomId) { seatUpTo(roomId, 4); }
+    // Scripted players in seats 2..lastSeat.
+    void seatUpTo(int roomId, int lastSeat) {
+        for (int seat = 2; seat <= lastSeat; ++seat) {
             const std::string account = "dev" + std::to_string(seat);
             seats.push_back(std::make_unique<support::ScriptedSeat>(harness.loop(), zone.zone, account, seat));
             seats.back()->logIn(zone.tokenFor(account));
         }
         harness.advance(0.5);
         for (auto& s : seats) s->sit(roomId);
+    }
+
+    // A second app, "dev5" named Omar, on the connection object with a table double.
+    struct SecondApp {
+        SecondApp(support::ServicesHarness& harness, ZoneInProcess& zone)
+            : app(harness.loop(), &zone), gsv(harness.tweens(), app, 9), table(gsv) {
+            app.id = "dev5";
+            app.name = "Omar";
+            app.gsvObject = &gsv;
+            app.table = &table;
+            gsv.sessionToken = zone.tokenFor("dev5");
+        }
+        OnlineApp app;
+        connection::Start_gsv gsv;
+        TableDouble table;
+    };
+    // Logs the second app in and sits it at `room` in `position` ("position1".."position4").
+    void sit(SecondApp& other, int room, const std::string& position) {
+        other.gsv.go_game();
+        harness.advance(1);
+        ASSERT_TRUE(other.gsv.connectionLost);
+        other.gsv.player_position = position;
+        other.gsv.gsv->joinRoom(room);
+        harness.advance(3);
     }
 
     support::ServicesHarness harness;
@@ -115,20 +145,10 @@ TEST_F(OnlineTableLoopback, ASecondAppTakesAFreedSeatMidGameAndResumes) {
 
     seats[1]->leave();  // seat 3 gets up
     harness.advance(1);
-    OnlineApp other(harness.loop(), &zone);
-    other.id = "dev5";
-    other.name = "Omar";
-    connection::Start_gsv latecomer(harness.tweens(), other, 9);
-    TableDouble otherTable(latecomer);
-    other.gsvObject = &latecomer;
-    other.table = &otherTable;
-    latecomer.sessionToken = zone.tokenFor("dev5");
-    latecomer.go_game();
-    harness.advance(1);
-    ASSERT_TRUE(latecomer.connectionLost);
-    latecomer.player_position = "position3";
-    latecomer.gsv->joinRoom(room);
-    harness.advance(3);
+    SecondApp omar(harness, zone);
+    sit(omar, room, "position3");
+    OnlineApp& other = omar.app;
+    connection::Start_gsv& latecomer = omar.gsv;
 
     EXPECT_EQ(other.layout, "table");
     EXPECT_EQ(latecomer.myChair, 2);
@@ -147,6 +167,137 @@ TEST_F(OnlineTableLoopback, AStoppedServerSendsTheTableToTheMenu) {
     harness.advance(1);
     EXPECT_EQ(app->current_layout, "Menu");
     EXPECT_FALSE(gsv().connectionLost);
+}
+
+// [SECTION] Start with computers
+
+using StartVote = OnlineTableLoopback;
+
+TEST_F(StartVote, EverySeatedPlayerVotesAtATableWithComputersThenTheGameStarts) {
+    const int room = createTable(/*allowAI=*/1);
+    ASSERT_NE(room, 0);
+    harness.advance(3);
+    seatUpTo(room, 3);  // two players join: seats 1 to 3 taken, the fourth empty
+    harness.advance(2);
+    ASSERT_NE(table(), nullptr);
+    ASSERT_EQ(gsv()._UserData->AllowComputer, 1);
+    ASSERT_EQ(gsv().myChair, 0);
+    table::Table& screen = *table();
+    auto glowsOf = [&](int panel) {
+        return static_cast<table::SeatPanel*>(screen.seatPanel(panel))->playerImage()->filters().size();
+    };
+    auto* vote = screen.panel0->getChildByName("autoStartBtn").get();
+    ASSERT_TRUE(vote->hasEventListener(platform::events::click));
+
+    harness.tap("Table.panel0.autoStartBtn");
+    EXPECT_DOUBLE_EQ(vote->alpha(), 0.2);
+    seats[0]->client().sendExtensionRequest("FT", gsv::GsvObject{}.putInt("ch", 1), gsv::RequestTarget::room(room));
+    harness.advance(1);
+    EXPECT_EQ(glowsOf(0), 1u) << "the own vote, lit by the server's answer";
+    EXPECT_EQ(glowsOf(1), 1u);
+    EXPECT_EQ(glowsOf(2), 0u) << "seat 3 has not voted yet";
+    EXPECT_EQ(gsv()._UserData->bd2, "no");
+    EXPECT_EQ(app->rounds, nullptr);
+
+    seats[1]->client().sendExtensionRequest("FT", gsv::GsvObject{}.putInt("ch", 2), gsv::RequestTarget::room(room));
+    bool dealt = false;
+    for (int step = 0; step < 20 && !dealt; ++step) {
+        harness.advance(0.5);
+        dealt = app->rounds != nullptr;
+    }
+    EXPECT_TRUE(dealt) << "the game started with a computer in the empty seat";
+    EXPECT_EQ(gsv()._UserData->bd2, "yes");
+    harness.advance(0.5);
+    for (int panel = 0; panel < 4; ++panel) EXPECT_EQ(glowsOf(panel), 0u) << "panel " << panel;
+    EXPECT_FALSE(vote->hasEventListener(platform::events::click)) << "the round took the vote's tap";
+    EXPECT_EQ(gsv().krootOf(1).size(), 13u);
+}
+
+// [SECTION] Friends and invitations between two apps
+
+class FriendsAndInvites : public OnlineTableLoopback {
+protected:
+    void seatOmar(int room) {
+        sit(second, room, "position2");
+        ASSERT_EQ(omar.layout, "table");
+    }
+    std::vector<std::string> buddyNames(gsv::Client& client) {
+        std::vector<std::string> out;
+        for (const auto& b : client.buddies()) out.push_back(b.name);
+        return out;
+    }
+
+    SecondApp second{harness, zone};
+    OnlineApp& omar = second.app;
+    connection::Start_gsv& omarGsv = second.gsv;
+};
+
+TEST_F(FriendsAndInvites, ARequestAcceptedMakesThemBuddiesThenAnInvitationReachesHome) {
+    harness.http().route(
+        platform::HttpMethod::Get, platform::AppSettings{}.webServer + std::string(shell::WebServices::kInvitePath),
+        platform::FakeHttpClient::Response::text("<result/>"), platform::FakeHttpClient::Match::Prefix);
+    const int room = createTable();
+    harness.advance(3);
+    seatOmar(room);
+    table::Table& screen = *table();
+    // Omar's seat as the panel drawing of the seat updates leaves it: his user name kept, the button armed.
+    const int omarsPanel = screen.panelForChair(1);
+    ASSERT_EQ(omarsPanel, 1);
+    screen.panel1->setPanelData(true, "dev5");
+    screen.preparePanel("sit", omarsPanel);
+
+    harness.tap("panel1.avatar_chat");
+    harness.advance(1);
+    EXPECT_EQ(harness.dialogs().toasts().size(), 1u);
+    ASSERT_EQ(omar.pending.size(), 3u) << "the request reached the other app";
+    EXPECT_EQ(omar.pending[1], "dev1");
+    // The name asked with is the one the server vouches for.
+    EXPECT_NE(std::find(omar.sinks.begin(), omar.sinks.end(), "friendRequest " + omar.pending[0]), omar.sinks.end());
+
+    // Omar says "OK" to the request: the dialog adds the asker and tells him.
+    omarGsv.gsv->addBuddy("dev1");
+    omarGsv.gsv->sendPrivateMessage("Accept Buddy&Omar", std::stoi(omar.pending[2]));
+    harness.advance(1);
+    EXPECT_EQ(buddyNames(*gsv().gsv), std::vector<std::string>{"dev5"});
+    EXPECT_EQ(buddyNames(*omarGsv.gsv), std::vector<std::string>{"dev1"});
+
+    // A buddy already: re-armed, the tap only tells so.
+    screen.preparePanel("sit", omarsPanel);
+    const auto sentBefore = omar.pending;
+    omar.pending.clear();
+    harness.tap("panel1.avatar_chat");
+    harness.advance(1);
+    EXPECT_TRUE(omar.pending.empty()) << "nothing sent to a buddy";
+    EXPECT_FALSE(screen.canAddBuddy);
+
+    // Omar gets up and goes back to Home; the list, as a table built now would draw it, has his row.
+    omarGsv.gsv->leaveRoom(room);
+    omar.layout = "home";
+    harness.advance(1);
+    screen.drawBuddiesList(gsv().gsv->buddies());
+    screen.updateBuddyScroll();
+    table::BuddyItemPlay* row = screen.buddyRow("dev5");
+    ASSERT_NE(row, nullptr);
+    const auto nickname = gsv().gsv->buddyByName("dev5")->nickname();
+    ASSERT_TRUE(nickname.has_value());
+    EXPECT_EQ(row->txtBox->text(), *nickname);
+    EXPECT_EQ(row->status()->currentFrame(), 1);
+
+    harness.tap("panel0.avatar_chat");
+    harness.tap("inviteBuddiesMc.dev5.buddybg.joinBtn");
+    harness.tap("inviteBuddiesMc.dev5.buddybg.joinBtn");
+    harness.advance(1);
+    EXPECT_EQ(std::count(omar.sinks.begin(), omar.sinks.end(), "invitationArrived"), 1);
+    const auto records =
+        harness.http().requestsTo(platform::AppSettings{}.webServer + std::string(shell::WebServices::kInvitePath));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].request.query,
+              (platform::HttpPairs{{"sender", "dev1"}, {"reciever", "dev5"}, {"tableid", std::to_string(room)}}));
+
+    // Omar leaves the server: his row goes to its offline frames.
+    omarGsv.gsv->disconnect();
+    harness.advance(1);
+    EXPECT_EQ(row->status()->currentFrame(), 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 //   [SECTION] The multiplayer road
 //   [SECTION] Invitations from notifications
 //   [SECTION] Social-network login
+//   [SECTION] A notification's road on the real web services
 
 #include <gtest/gtest.h>
 
@@ -450,6 +451,73 @@ TEST_F(SocialLogin, AReplyAfterLoginWasLeftIsIgnored) {
     EXPECT_EQ(app().current_layout, "Menu");
     EXPECT_TRUE(app().playerFbId.empty());
     EXPECT_EQ(t.harness.dialogs().last(ids::kError), nullptr);
+}
+
+}  // namespace
+
+// [SECTION] A notification's road on the real web services
+
+#include "support/RealServices.h"
+#include "tests/server/web/WebFixture.h"
+
+namespace {
+
+class PushInvitationOnServer : public webtest::WebFixture {
+protected:
+    // The social network's desktop stand-in knows one player, whose token the app's social double hands out.
+    web::WebSettings settings() override {
+        web::WebSettings s = WebFixture::settings();
+        s.socialFile = data / "social.json";
+        std::ofstream(s.socialFile)
+            << R"({"profile": {"id": "100001", "name": "Sami Haddad"}, "accessToken": "test-token"})";
+        return s;
+    }
+    void SetUp() override {
+        WebFixture::SetUp();
+        t.emplace(support::realServicesOptions(port));
+    }
+    void TearDown() override {
+        t.reset();
+        WebFixture::TearDown();
+    }
+    bool turnUntil(const std::function<bool()>& done) { return support::turnUntil(t->harness, done); }
+    bool reach(std::string_view layout) {
+        return turnUntil([&] { return t->app && t->app->current_layout == layout; });
+    }
+
+    std::optional<ShellApp> t;
+};
+
+TEST_F(PushInvitationOnServer, TheAppOpenedFromANotificationGoesThroughTheServicesToHomeWithTheTable) {
+    t->store().setText("deviceToken", "tok-1");
+    // What --notification tableId=7 hands the desktop push service before the app starts.
+    t->harness.push().holdLaunchPayload({.values = {{"tableId", "7"}}});
+    t->start();
+    ASSERT_TRUE(reach("Menu"));
+    ASSERT_TRUE(turnUntil([&] { return t->app->comeFromInvitation; })) << "delivered once the Menu shows";
+    EXPECT_EQ(t->app->invitedTableID, 7);
+    // The Menu waits for the settings document with the multiplayer button dimmed.
+    auto* menu = t->app->screenAs<shell::Menu>("Menu");
+    ASSERT_NE(menu, nullptr);
+    auto multi = menu->introScreen->control<platform::Button>("multiPlayerBtn");
+    ASSERT_NE(multi, nullptr);
+    EXPECT_LT(multi->alpha(), 1);
+
+    // The document came from the services and passed the version gate; the road leads to Login.
+    ASSERT_TRUE(reach("Login"));
+    EXPECT_TRUE(t->app->appIsAvaliable);
+    t->harness.social().setSession(true);
+    t->harness.tap("facebookBtn");
+    t->harness.advance(0.001);
+    t->harness.social().answerProfile({.id = "100001", .name = "Sami", .email = std::nullopt});
+    t->harness.advance(0.001);
+    t->harness.social().answerFriends({});
+    ASSERT_TRUE(reach("home"));
+    EXPECT_EQ(t->app->playerFbName, "Sami Haddad") << "the name the services know";
+    EXPECT_FALSE(t->app->playerFbId.empty());
+    EXPECT_EQ(sessionAccount(t->app->gsv_class->sessionToken), std::stoll(t->app->playerFbId));
+    EXPECT_TRUE(t->app->comeFromInvitation);
+    EXPECT_EQ(t->app->invitedTableID, 7);
 }
 
 }  // namespace

@@ -142,6 +142,16 @@ TEST_F(ContactForm, AnEmptyFormIsSentAsTheFixedPartsAlone) {
     EXPECT_EQ(queryValue(sent[0].request, "message"), kEmptyBody);
 }
 
+TEST_F(ContactForm, TheDevicesPushTokenEndsTheBody) {
+    openTable();
+    t.app->nativeManager->deviceToken = "push-token-of-this-device";
+    openForm();
+    tapForm("sendBtn");
+    const auto sent = mails();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(queryValue(sent[0].request, "message"), kEmptyBody + "push-token-of-this-device");
+}
+
 TEST_F(ContactForm, WithoutASettingsDocumentTheMailGoesToNobodyNamed) {
     openTable(Response::text("ok"), 0.5, /*document=*/false);
     openForm();

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "connection/Start_gsv.h"
 #include "platform/gsv/GsvEvents.h"
@@ -19,6 +20,8 @@ public:
     static constexpr int kTableRoom = 41;
 
     explicit TableOnScreen(int width = 1920, int height = 1080) : t(width, height) {}
+    // On the test services as `options` give them: the real HTTP client, say.
+    explicit TableOnScreen(platform::TestServiceOptions options) : t(std::move(options)) {}
     ~TableOnScreen() {
         if (t.app) t.app->useGameClient(nullptr);
     }
@@ -48,6 +51,8 @@ public:
         room_.name = "Table of Sami";
         room_.isGame = true;
         room_.variables = std::move(roomVariables);
+        room_.users = roomUsers;
+        if (!buddies.empty()) gsvClient->push(platform::gsv::BuddyListInit{buddies, {}});
         gsvClient->push(platform::gsv::RoomJoined{room_});
         t.harness.advance(0);
         connection::Start_gsv& g = *application.gsv_class;
@@ -69,6 +74,9 @@ public:
 
     shelltest::ShellApp t;
     table::Table* screen = nullptr;
+    // What the client knows as the table opens: the players in the table's room and the buddy list.
+    std::vector<platform::gsv::User> roomUsers;
+    std::vector<platform::gsv::Buddy> buddies;
     platform::gsv::RecordingClient* gsvClient = nullptr;
 
 private:
