@@ -110,6 +110,8 @@ orvanta_web9::orvanta_web9(platform::Services& services, QuitHook quit, std::uin
     setName("orvanta");
     gsv_class->_SaveGame->open(services_.storage(), [this] { return gameClient(); });
     rewardPoints = std::make_unique<online::RewardPoints>(*this);
+    // The table credits the reward itself; once the place is fixed the app reads the new total back.
+    gsv_class->_SCORE->onMyPlaceFixed = [this](std::optional<int>) { rewardPoints->GetDataBase(); };
     platform::Library& library = services_.library();
     landscapeBg_ = library.make("shell_bg_landscape");
     portraitBg_ = library.make("shell_bg_portrait");

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "online/RewardPoints.h"
-#include "platform/net/CurlHttpClient.h"
 #include "server/web/WebFixture.h"
 #include "shell/ShellApp.h"
 #include "shell/orvanta_web9.h"
+#include "support/RealServices.h"
 #include "table/Table.h"
 
 namespace {
@@ -122,19 +122,11 @@ TEST(RewardPoints, AReplyThatIsNoTotalOrComesTooLateChangesNothing) {
 
 // [SECTION] Against the real services
 
-// Turns of the virtual loop, each pumping the real HTTP client once; the services answer from their own thread.
-constexpr int kMaxTurns = 400'000;
-
 class RealRewardPoints : public webtest::WebFixture {
 protected:
     void SetUp() override {
         WebFixture::SetUp();
-        platform::TestServiceOptions options;
-        options.settings.webServer = "http://127.0.0.1:" + std::to_string(port);
-        options.http = [](platform::Loop& loop) -> std::unique_ptr<platform::HttpClient> {
-            return std::make_unique<platform::CurlHttpClient>(loop);
-        };
-        app.emplace(std::move(options));
+        app.emplace(support::realServicesOptions(port));
         account = onServer([&] {
             const auto id = accounts->createAccount("nora@players.test", "Nora", "$argon2id$unused", now);
             accounts->activate(id);
@@ -152,10 +144,7 @@ protected:
                                             {static_cast<std::int64_t>(points), account});
         });
     }
-    bool turnUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < kMaxTurns && !done(); ++i) app->harness.advance(0.001);
-        return done();
-    }
+    bool turnUntil(const std::function<bool()>& done) { return support::turnUntil(app->harness, done); }
     // Reads the stored total as the game's end does, and waits for the reply.
     bool readBack() {
         app->app->rewardPoints->GetDataBase();
