@@ -36,6 +36,12 @@ public:
     // FIXME: rebuilding the sheet's rows from the lists comes with online scoring; until then it counts.
     void ShowScoreSheet() { ++sheetsShown; }
     int sheetsShown = 0;
+    // FIXME: the reward points and the end-of-game summary's places and badges come with online scoring; until
+    // then each counts its calls.
+    void UpdateMyPoints() { ++pointsUpdates; }
+    void UpdateBolaEndKingKooz() { ++summariesFilled; }
+    int pointsUpdates = 0;
+    int summariesFilled = 0;
 
     // Each seat's running total as last shown.
     int P1Score = 0, P2Score = 0, P3Score = 0, P4Score = 0;
@@ -49,9 +55,21 @@ public:
 // FIXME: opening the store "MySavedDataOnline" and the online save and reload come with online trick play.
 class SaveGame {};
 
-// FIXME: the teardown of a table (ResetMyVars.Reset) comes with online trick play; it ends in
-// Start_gsv::Reset_Vars_Quit.
-class ResetMyVars {};
+// The teardown of a table, for every way out of it (online, offline, a lost connection), after the open panels and
+// dialogs have closed and before the screen goes: the countdown, the cards on the table, the hands, the round, the
+// ranking icons, then the whole shared game state (Start_gsv::Reset_Vars_Quit) and the online saved game's
+// "LoadGame" false. Every step tolerates a missing piece.
+class ResetMyVars {
+public:
+    // The ranking icon's frame of the first place, which every seat shows after a teardown.
+    static constexpr int kFirstPlaceFrame = 2;
+
+    void Reset(Start_gsv& gsv);
+    // The cards of the current trick off the trick view; the trick list itself stays as it is.
+    void RemoveCardsOnGround(Start_gsv& gsv);
+    // Every seat panel's ranking icon on the first place.
+    void ResetPanels(TableParts* table);
+};
 
 // The lobby object: the table branch of the join report and the table message queue with its pump are built; the
 // rest of the lobby (room search, tables list, buddy list, creation) stands in with traces.
