@@ -28,9 +28,21 @@ class Start_gsv;
 class TableParts;
 
 
-// FIXME: the teardown of a table (ResetMyVars.Reset) comes with online trick play; it ends in
-// Start_gsv::Reset_Vars_Quit.
-class ResetMyVars {};
+// The teardown of a table, for every way out of it (online, offline, a lost connection), after the open panels and
+// dialogs have closed and before the screen goes: the countdown, the cards on the table, the hands, the round, the
+// ranking icons, then the whole shared game state (Start_gsv::Reset_Vars_Quit) and the online saved game's
+// "LoadGame" false. Every step tolerates a missing piece.
+class ResetMyVars {
+public:
+    // The ranking icon's frame of the first place, which every seat shows after a teardown.
+    static constexpr int kFirstPlaceFrame = 2;
+
+    void Reset(Start_gsv& gsv);
+    // The cards of the current trick off the trick view; the trick list itself stays as it is.
+    void RemoveCardsOnGround(Start_gsv& gsv);
+    // Every seat panel's ranking icon on the first place.
+    void ResetPanels(TableParts* table);
+};
 
 // The lobby object: the table branch of the join report and the table message queue with its pump are built; the
 // rest of the lobby (room search, tables list, buddy list, creation) stands in with traces.

@@ -382,6 +382,14 @@ void orvanta_web9::startRound() {
     rounds = std::make_unique<rounds::Rounds>(gsv_class->players, gsv_class->myChair, host);
 }
 
+void orvanta_web9::endRound() {
+    rounds.reset();
+}
+
+platform::KeyValueStore* orvanta_web9::openStore(std::string_view name) {
+    return &services_.storage().open(name);
+}
+
 void orvanta_web9::playSound() {
     if (!mute) services_.sounds().play("click");
 }

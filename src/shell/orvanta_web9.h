@@ -178,6 +178,8 @@ public:
     void setFriendRequest(const std::string& nickName, const std::string& userName, int id) override;
     void openTable() override { addScreen("Play"); }
     rounds::Rounds* currentRounds() override { return rounds.get(); }
+    void endRound() override;
+    platform::KeyValueStore* openStore(std::string_view name) override;
 
 private:
     void readSettings();

@@ -205,10 +205,10 @@ Table::Table(double width, double height, double scale)
     _CALL = &badges_->_CALL;
     _PASS = &badges_->_PASS;
     _Avoid = &badges_->_Avoid;
-    _TRICKS = std::make_unique<online::TRICKS>();
+    _TRICKS = std::make_unique<online::TRICKS>(*this);
     _ARRANGE = std::make_unique<connection::ARRANGE>(gsv, *this);
     _INVITATION = std::make_unique<connection::INVITATION>();
-    _ROUNDS = std::make_unique<online::ROUNDS>();
+    _ROUNDS = std::make_unique<online::ROUNDS>(*this);
     _UPDATE = std::make_unique<online::UPDATE>(*this);
     _TableSmileIcons = std::make_unique<social::TableSmileIcons>();
     _Computer = std::make_unique<online::Computer>(

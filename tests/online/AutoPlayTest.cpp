@@ -55,6 +55,8 @@ TEST(AutoPlay, OnItGlowsAndAnswersEachTurnUntilTheNextRound) {
     t.round().activateCards();
     t.advance(1.15);
     EXPECT_EQ(t.localHand().size(), 12u);
+    ASSERT_EQ(t.requests().size(), 2u);
+    EXPECT_EQ(t.requests()[1].command, "Card");
     EXPECT_EQ(t.computer().IdleCounter, 0);
 
     // The next round starts with the switch off and the glow gone.
@@ -64,7 +66,7 @@ TEST(AutoPlay, OnItGlowsAndAnswersEachTurnUntilTheNextRound) {
     EXPECT_FALSE(glowing(table));
     t.round().checkRound();
     t.advance(5);
-    EXPECT_EQ(t.requests().size(), 1u) << "the new round's Dash question waits for its time";
+    EXPECT_EQ(t.requests().size(), 2u) << "the new round's Dash question waits for its time";
 
     // A second tap switches it off again.
     tapAutoPlay(t);

@@ -93,6 +93,8 @@ public:
         // Each round builds the hands of the deal anew.
         on.app().rounds.reset();
         g.clearDealtCards();
+        for (int n = 1; n <= 4; ++n)
+            g.handTextOf(n) = g._UserData->PlayerCardsArray.at(static_cast<std::size_t>(n - 1));
         on.app().startRound();
         return *on.app().rounds;
     }

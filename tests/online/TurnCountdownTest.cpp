@@ -212,6 +212,16 @@ TEST(TurnCountdown, ACardTurnPlaysALegalCardOfTheHand) {
         if (!c.led) EXPECT_EQ(t.gsv().trick_suit, played.suit) << "the lead names the suit led";
         EXPECT_FALSE(t.round().orvantaRound->allowCPU);
         EXPECT_EQ(t.computer().IdleCounter, 1);
+        // The card goes out as a tapped card does.
+        const auto sent = t.requests();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].command, "Card");
+        EXPECT_EQ(sent[0].params.getInt("CV"), played.value);
+        EXPECT_EQ(sent[0].params.getInt("CS"), played.suit);
+        EXPECT_EQ(sent[0].params.getInt("Pl"), 3);
+        std::string rest = t.gsv()._UserData->PlayerCardsArray[2];
+        rest.erase(rest.find(velmora::core::cardText(played) + ","), velmora::core::cardText(played).size() + 1);
+        EXPECT_EQ(sent[0].params.getText("krt"), rest) << "the hand text without the card";
     }
 }
 
@@ -263,6 +273,7 @@ TEST(TurnCountdown, ACardPlayedByHandBeforeTheAutoPlayActIsTheOnlyCard) {
     t.round().orvantaRound->selectedCard(card);
     t.advance(12);
     EXPECT_EQ(t.localHand().size(), before.size() - 1);
+    EXPECT_EQ(t.requests().size(), 1u) << "one \"Card\" for the turn";
     EXPECT_EQ(t.computer().addedCard, nullptr);
     EXPECT_EQ(t.computer().IdleCounter, 0);
 }
