@@ -16,25 +16,6 @@
 
 namespace connection_test {
 
-// The app whose clients reach the zone in this process.
-class LoopbackApp : public shell::orvanta_web9 {
-public:
-    LoopbackApp(platform::Services& services, ZoneInProcess& zone)
-        : orvanta_web9(
-              services, [] {}, 7u),
-          zone_(zone),
-          loop_(services.loop()) {}
-    std::string gsvConfigPath() const override { return zone_.configPath.string(); }
-    std::unique_ptr<gsv::Client> makeGsvClient() override {
-        return std::make_unique<gsv::TransportClient>(
-            loop_, std::make_unique<server::testing::MemoryTransport>(loop_, zone_.zone));
-    }
-
-private:
-    ZoneInProcess& zone_;
-    platform::Loop& loop_;
-};
-
 class LoopbackTable : public ::testing::Test {
 protected:
     LoopbackTable() : zone(harness.loop()) {
@@ -56,17 +37,7 @@ protected:
     int createTable() {
         app->addScreen("Home");
         harness.advance(1);
-        gsv::RoomSettings settings;
-        settings.name = "Table of Sami";
-        settings.maxUsers = 4;
-        settings.isGame = true;
-        settings.maxVariables = 200;
-        settings.extension = gsv::RoomExtension{std::string(connection::Start_gsv::EXTENSION_ID),
-                                                std::string(connection::Start_gsv::EXTENSIONS_CLASS)};
-        gsv().room_creator = true;
-        gsv().player_position = "position1";
-        gsv().allowAI = 0;
-        gsv().gsv->createRoom(settings);
+        createTableForFour(gsv());
         harness.advance(1);
         auto room = gsv().gsv->lastJoinedRoom();
         return room ? room->id : 0;
