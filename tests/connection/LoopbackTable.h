@@ -18,8 +18,11 @@ namespace connection_test {
 
 class LoopbackTable : public ::testing::Test {
 protected:
-    LoopbackTable() : zone(harness.loop()) {
+    // The device's shape and the app's language (1 English, 2 Arabic).
+    explicit LoopbackTable(int width = 1920, int height = 1080, int lang = 1)
+        : harness(width, height), zone(harness.loop()) {
         app = std::make_shared<LoopbackApp>(harness.services(), zone);
+        app->setLanguage(lang);
         harness.stage().addChild(app);
         app->playerFbId = "dev1";
         app->playerFbName = "Sami";
