@@ -16,29 +16,13 @@
 
 namespace connection_test {
 
-// The app whose clients reach the zone in this process.
-class LoopbackApp : public shell::orvanta_web9 {
-public:
-    LoopbackApp(platform::Services& services, ZoneInProcess& zone)
-        : orvanta_web9(
-              services, [] {}, 7u),
-          zone_(zone),
-          loop_(services.loop()) {}
-    std::string gsvConfigPath() const override { return zone_.configPath.string(); }
-    std::unique_ptr<gsv::Client> makeGsvClient() override {
-        return std::make_unique<gsv::TransportClient>(
-            loop_, std::make_unique<server::testing::MemoryTransport>(loop_, zone_.zone));
-    }
-
-private:
-    ZoneInProcess& zone_;
-    platform::Loop& loop_;
-};
-
 class LoopbackTable : public ::testing::Test {
 protected:
-    LoopbackTable() : zone(harness.loop()) {
+    // The device's shape and the app's language (1 English, 2 Arabic).
+    explicit LoopbackTable(int width = 1920, int height = 1080, int lang = 1)
+        : harness(width, height), zone(harness.loop()) {
         app = std::make_shared<LoopbackApp>(harness.services(), zone);
+        app->setLanguage(lang);
         harness.stage().addChild(app);
         app->playerFbId = "dev1";
         app->playerFbName = "Sami";
@@ -56,17 +40,9 @@ protected:
     int createTable(int allowAI = 0) {
         app->addScreen("Home");
         harness.advance(1);
-        gsv::RoomSettings settings;
-        settings.name = "Table of Sami";
-        settings.maxUsers = 4;
-        settings.isGame = true;
-        settings.maxVariables = 200;
-        settings.extension = gsv::RoomExtension{std::string(connection::Start_gsv::EXTENSION_ID),
-                                                std::string(connection::Start_gsv::EXTENSIONS_CLASS)};
-        gsv().room_creator = true;
-        gsv().player_position = "position1";
+        createTableForFour(gsv());
+        // The creator's join message, sent once the room is made, carries the choice.
         gsv().allowAI = allowAI;
-        gsv().gsv->createRoom(settings);
         harness.advance(1);
         auto room = gsv().gsv->lastJoinedRoom();
         return room ? room->id : 0;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +14,9 @@
 #include "cards/core/CardText.h"
 #include "cards/visual/TableDeck.h"
 #include "online/TableServices.h"
+#include "support/OffscreenTarget.h"
 #include "support/OnlineSeatDriver.h"
+#include "table/LanguageShots.h"
 
 namespace connection_test {
 namespace {
@@ -33,8 +37,19 @@ std::optional<std::string> cardOfAnotherSeat(const gsv::ExtensionResponse& r, in
     return std::nullopt;
 }
 
-class OnlineWholeGame : public LoopbackTable {
+// Each shape and language of the table's pictures; with ORVANTA_SHOTS_DIR set, a trick, the score sheet and the
+// summary are drawn there as online-<scene>-<shape>.png.
+class OnlineWholeGame : public LoopbackTable, public ::testing::WithParamInterface<tabletest::LanguageShot> {
 protected:
+    OnlineWholeGame() : LoopbackTable(GetParam().w, GetParam().h, GetParam().lang) {}
+
+    static bool drawing() { return std::getenv("ORVANTA_SHOTS_DIR") != nullptr; }
+    void shoot(const std::string& scene) {
+        if (!drawing()) return;
+        target->draw(harness.stage());
+        target->saveShot("online-" + scene + "-" + GetParam().name + ".png");
+    }
+
     // Watches every reply of the table to `client`, the client of `seat`.
     void watch(gsv::Client& client, int seat, bool app) {
         watching += client.events().extensionResponse.connect([this, seat, app](const gsv::ExtensionResponse& r) {
@@ -59,9 +74,12 @@ protected:
     std::vector<std::array<int, 4>> serverTricks, shownTricks;
     std::optional<gsv::GsvObject> lastRoundEnd;
     platform::Connections watching;
+    std::unique_ptr<support::OffscreenTarget> target =
+        drawing() ? std::make_unique<support::OffscreenTarget>(GetParam().w, GetParam().h, support::TextLayout::Fonts)
+                  : nullptr;
 };
 
-TEST_F(OnlineWholeGame, TheAppsSeatPlaysAWholeGameByTapsToTheSummaryAndBackHome) {
+TEST_P(OnlineWholeGame, TheAppsSeatPlaysAWholeGameByTapsToTheSummaryAndBackHome) {
     const int room = createTable();
     ASSERT_NE(room, 0);
     watch(*gsv().gsv, 1, true);
@@ -69,6 +87,7 @@ TEST_F(OnlineWholeGame, TheAppsSeatPlaysAWholeGameByTapsToTheSummaryAndBackHome)
     for (std::size_t i = 0; i < seats.size(); ++i) watch(seats[i]->client(), static_cast<int>(i) + 2, false);
     support::OnlineSeatDriver driver(harness.stage(), *app);
 
+    bool trickShot = false;
     constexpr double kStep = 0.05;
     constexpr double kLongestGame = 4 * 3600;
     for (double t = 0; t < kLongestGame; t += kStep) {
@@ -80,6 +99,13 @@ TEST_F(OnlineWholeGame, TheAppsSeatPlaysAWholeGameByTapsToTheSummaryAndBackHome)
                                          tricks.P4TricksWon};
             if (now != std::array<int, 4>{} && (shownTricks.empty() || shownTricks.back() != now))
                 shownTricks.push_back(now);
+            // The second round's third trick, whole on the table.
+            if (!trickShot && gsv().current_round == 2 && gsv().tableDeck->numChildren() == 4 &&
+                now[0] + now[1] + now[2] + now[3] == 2) {
+                trickShot = true;
+                harness.advance(0.15);
+                shoot("trick");
+            }
         }
         if (!driver.faults().empty()) break;
         if (table() && table()->BolaEndMc->visible()) break;
@@ -103,6 +129,13 @@ TEST_F(OnlineWholeGame, TheAppsSeatPlaysAWholeGameByTapsToTheSummaryAndBackHome)
     EXPECT_EQ(gsv()._SCORE->P3Score, lastRoundEnd->getInt("3scr"));
     EXPECT_EQ(gsv()._SCORE->P4Score, lastRoundEnd->getInt("4scr"));
 
+    harness.advance(0.5);
+    shoot("summary");
+    table()->ScoreSheetClickedBolaEnd();
+    harness.advance(0.5);
+    shoot("sheet");
+    table()->ScoreSheetClickedBolaEnd();
+
     // The summary's back button: Home half a second later, no card view left.
     harness.tap("BolaEndMc.back");
     harness.advance(0.4);
@@ -112,6 +145,8 @@ TEST_F(OnlineWholeGame, TheAppsSeatPlaysAWholeGameByTapsToTheSummaryAndBackHome)
     EXPECT_EQ(gsv().tableDeck->numChildren(), 0);
     for (const auto& seat : gsv().players) EXPECT_TRUE(!seat || !seat->playerDeck || seat->playerDeck->cards.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, OnlineWholeGame, tabletest::kLanguageShots, tabletest::languageShotName);
 
 }  // namespace
 }  // namespace connection_test

@@ -77,3 +77,53 @@ TEST(AutoPlay, OnItGlowsAndAnswersEachTurnUntilTheNextRound) {
 }
 
 }  // namespace
+
+// [SECTION] A whole game
+
+#include "connection/LoopbackTable.h"
+
+namespace {
+
+// The app and three scripted seats against the real zone; the app's seat is never tapped for a move: its player
+// only switches auto-play on whenever a round has it off.
+using AutoPlayWholeGame = connection_test::LoopbackTable;
+
+TEST_F(AutoPlayWholeGame, TheAppsSeatPlaysAWholeGameWithoutACardTap) {
+    const int room = createTable();
+    ASSERT_NE(room, 0);
+    int relayedCards = 0;
+    platform::Connection watching =
+        gsv().gsv->events().extensionResponse.connect([&](const platform::gsv::ExtensionResponse& r) {
+            if (r.command == "Card" && r.params.getInt("Pl") == 1) ++relayedCards;
+        });
+    seatThree(room);
+
+    int switchedOn = 0, automaticCards = 0;
+    std::shared_ptr<velmora::visual::VisualCard> lastAutomatic;
+    constexpr double kStep = 0.05;
+    constexpr double kLongestGame = 4 * 3600;
+    for (double t = 0; t < kLongestGame; t += kStep) {
+        harness.advance(kStep);
+        table::Table* screen = table();
+        if (!screen) continue;
+        if (screen->BolaEndMc->visible()) break;
+        online::Computer& computer = *screen->_Computer;
+        if (app->rounds && !computer.AutoPlay && gsv()._UserData->bd2 == "yes") {
+            harness.tap("panel0.autoPlayBtn");
+            ASSERT_TRUE(computer.AutoPlay);
+            ++switchedOn;
+        }
+        if (computer.addedCard && computer.addedCard != lastAutomatic) {
+            lastAutomatic = computer.addedCard;
+            ++automaticCards;
+        }
+        ASSERT_EQ(computer.IdleCounter, 0);
+    }
+    ASSERT_NE(table(), nullptr);
+    ASSERT_TRUE(table()->BolaEndMc->visible()) << "the game reached its summary";
+    EXPECT_GT(relayedCards, 0);
+    EXPECT_EQ(automaticCards, relayedCards) << "every card of the app's seat was its own automatic play";
+    EXPECT_GE(switchedOn, gsv().current_round) << "each round starts with auto-play off";
+}
+
+}  // namespace
