@@ -178,3 +178,136 @@ TEST_F(RealRewardPoints, AReadWithoutTheAccountsSessionChangesNothing) {
 }
 
 }  // namespace
+
+// [SECTION] After a whole game against the real server
+
+#include "server/core/Zone.h"
+#include "server/table/TableExtension.h"
+#include "server/testing/LoopClock.h"
+#include "server/testing/MemoryTransport.h"
+#include "support/OnlineSeatDriver.h"
+#include "support/ScriptedSeat.h"
+
+namespace {
+
+// The game server in the test's process on the web services' own accounts, and the app whose clients reach it.
+class RewardTable : public webtest::WebFixture {
+protected:
+    class App : public shell::orvanta_web9 {
+    public:
+        App(platform::Services& services, RewardTable& table)
+            : orvanta_web9(
+                  services, [] {}, 7u),
+              table_(table) {}
+        std::string gsvConfigPath() const override { return table_.configPath.string(); }
+        std::unique_ptr<platform::gsv::Client> makeGsvClient() override {
+            platform::Loop& loop = table_.harness->loop();
+            return std::make_unique<platform::gsv::TransportClient>(
+                loop, std::make_unique<server::testing::MemoryTransport>(loop, *table_.zone));
+        }
+
+    private:
+        RewardTable& table_;
+    };
+
+    void SetUp() override {
+        WebFixture::SetUp();
+        harness.emplace(support::realServicesOptions(port));
+        clock.emplace(harness->loop());
+        registry.add(std::string(server::core::kTableExtensionId), std::string(server::core::kTableExtensionClass),
+                     [](server::core::ExtensionContext& context) {
+                         return std::make_unique<server::table::TableExtension>(context, server::core::PicturePolicy{},
+                                                                                29);
+                     });
+        zone.emplace(*clock, *accounts, tokens, registry);
+        configPath = webtest::freshFolder("reward-gsv") / "gsv-config.xml";
+        std::ofstream(configPath) << "<gsvConfig><ip>127.0.0.1</ip><port>9933</port><zone>myOrvantaDemo</zone>"
+                                     "</gsvConfig>";
+        for (const char* name : {"Nora", "Ali", "Mona", "Omar"}) {
+            ids.push_back(onServer([&] {
+                const auto id = accounts->createAccount(std::string(name) + "@players.test", name, "$argon2id$x", now);
+                accounts->activate(id);
+                return id;
+            }));
+        }
+        app = std::make_shared<App>(harness->services(), *this);
+        harness->stage().addChild(app);
+        app->playerFbId = std::to_string(ids[0]);
+        app->playerFbName = "Nora";
+        app->gsv_class->sessionToken = sessions->issue(ids[0]).token;
+    }
+    void TearDown() override {
+        seats.clear();
+        if (app) harness->stage().removeChild(app.get());
+        app.reset();
+        zone.reset();
+        harness.reset();
+        std::filesystem::remove_all(configPath.parent_path());
+        WebFixture::TearDown();
+    }
+    int storedPoints(std::int64_t id) {
+        return onServer([&] { return accounts->find(std::to_string(id))->points; });
+    }
+
+    std::optional<support::ServicesHarness> harness;
+    std::optional<server::testing::LoopClock> clock;
+    server::core::ExtensionRegistry registry;
+    std::optional<server::core::Zone> zone;
+    std::filesystem::path configPath;
+    std::vector<std::int64_t> ids;
+    std::shared_ptr<App> app;
+    std::vector<std::unique_ptr<support::ScriptedSeat>> seats;
+};
+
+TEST_F(RewardTable, AfterTheGamesEndThePanelShowsTheLevelOfTheCreditedTotal) {
+    onServer([&] { return accounts->database().run("UPDATE accounts SET points = 295 WHERE id = ?", {ids[0]}); });
+    connection::Start_gsv& gsv = *app->gsv_class;
+    app->addScreen("Home");
+    harness->advance(1);
+    ASSERT_TRUE(gsv.connectionLost) << "logged in with the account's session";
+    gsv.allowAI = 0;
+    platform::gsv::RoomSettings settings;
+    settings.name = "Table of Nora";
+    settings.maxUsers = 4;
+    settings.isGame = true;
+    settings.maxVariables = 200;
+    settings.extension = platform::gsv::RoomExtension{std::string(connection::Start_gsv::EXTENSION_ID),
+                                                      std::string(connection::Start_gsv::EXTENSIONS_CLASS)};
+    gsv.room_creator = true;
+    gsv.player_position = "position1";
+    gsv.gsv->createRoom(settings);
+    harness->advance(1);
+    const auto room = gsv.gsv->lastJoinedRoom();
+    ASSERT_TRUE(room);
+    for (int seat = 2; seat <= 4; ++seat) {
+        const std::string account = std::to_string(ids[static_cast<std::size_t>(seat - 1)]);
+        seats.push_back(std::make_unique<support::ScriptedSeat>(harness->loop(), *zone, account, seat));
+        seats.back()->logIn(sessions->issue(ids[static_cast<std::size_t>(seat - 1)]).token);
+    }
+    harness->advance(0.5);
+    for (auto& s : seats) s->sit(room->id);
+
+    support::OnlineSeatDriver driver(harness->stage(), *app);
+    auto table = [&] { return app->screenAs<table::Table>("table"); };
+    constexpr double kStep = 0.05;
+    for (double t = 0; t < 4 * 3600; t += kStep) {
+        harness->advance(kStep);
+        driver.act();
+        if (!driver.faults().empty() || (table() && table()->BolaEndMc->visible())) break;
+    }
+    ASSERT_TRUE(driver.faults().empty()) << driver.faults().front();
+    ASSERT_TRUE(table() && table()->BolaEndMc->visible()) << "the game reached its summary";
+    ASSERT_TRUE(support::turnUntil(*harness, [&] { return harness->services().http().inFlight() == 0; }));
+
+    const auto place = gsv._SCORE->myPlace;
+    ASSERT_TRUE(place.has_value());
+    const int total = storedPoints(ids[0]);
+    EXPECT_EQ(total - 295, server::table::kPlaceRewards[static_cast<std::size_t>(*place - 1)])
+        << "the table credited 5 and the bonus of the place the app fixed";
+    EXPECT_EQ(app->rewardPoints->readsSent, 1);
+    EXPECT_EQ(app->userPoints, total);
+    EXPECT_EQ(app->userLevel, total / 100 + 1);
+    EXPECT_EQ(ownLevel(*app), std::to_string(total / 100 + 1));
+}
+
+}  // namespace
