@@ -311,3 +311,38 @@ TEST_F(RewardTable, AfterTheGamesEndThePanelShowsTheLevelOfTheCreditedTotal) {
 }
 
 }  // namespace
+
+// [SECTION] The place the app fixes and the reward the table credits
+
+#include "CountdownTable.h"
+#include "server/table/TableState.h"
+
+namespace {
+
+TEST(RewardPlaces, TheAppsPlaceIsThePlaceTheTableCredits) {
+    struct Case {
+        std::array<int, 4> totals;
+        int chair;
+        int reward;
+    };
+    const std::vector<Case> cases{
+        {{60, 60, 40, 20}, 0, 40}, {{60, 60, 40, 20}, 1, 40}, {{60, 60, 40, 20}, 2, 20},
+        {{60, 60, 40, 20}, 3, 15}, {{5, -30, 12, 0}, 2, 40},  {{9, 1, 1, 3}, 2, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.totals) + " chair " + std::to_string(c.chair));
+        onlinetest::CountdownTable t(c.chair);
+        t.open();
+        connection::SCORE& score = *t.gsv()._SCORE;
+        score.UpdateScoreText(c.totals[0], c.totals[1], c.totals[2], c.totals[3]);
+        score.CheckKingKooz();
+        score.UpdateMyPoints();
+        ASSERT_TRUE(score.myPlace.has_value());
+        const offline::SeatValues credited = server::table::placesByTotal(c.totals);
+        EXPECT_EQ(credited[static_cast<std::size_t>(c.chair)], *score.myPlace);
+        EXPECT_EQ(server::table::kPlaceRewards[static_cast<std::size_t>(*score.myPlace - 1)], c.reward);
+        EXPECT_EQ(t.on.app().rewardPoints->readsSent, 1) << "the place fixed, the points are read back";
+    }
+}
+
+}  // namespace
