@@ -1,10 +1,9 @@
 #pragma once
-// Objects the connection object owns for the whole run that belong to later parts of the game: online scores,
-// the online saved game, a table's teardown, the lobby and the watcher's side of a table. Each holds only what the
+// Objects the connection object owns for the whole run that belong to later parts of the game: the online saved
+// game, a table's teardown, the lobby and the watcher's side of a table. Each holds only what the
 // shared game state touches.
 //
 // Index:
-//   SCORE        online scores and the score-sheet lists
 //   SaveGame     online saved game
 //   ResetMyVars  teardown of a table
 //   LOBBY        lobby logic and the table message queue
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "connection/SCORE.h"
 #include "platform/core/Signal.h"
 #include "platform/gsv/GsvEvents.h"
 #include "platform/gsv/GsvObject.h"
@@ -24,33 +24,6 @@ namespace connection {
 class AppLink;
 class Start_gsv;
 class TableParts;
-
-// FIXME: online scoring, the ranking and the score sheet's rows come with online trick play; the totals and the
-// lists that feed them are kept here.
-class SCORE {
-public:
-    // Clears the per-round score state; the table's part needs the table screen.
-    void ResetBool(TableParts* table);
-    // The four totals shown on the seat panels.
-    void UpdateScoreText(int p1, int p2, int p3, int p4);
-    // FIXME: rebuilding the sheet's rows from the lists comes with online scoring; until then it counts.
-    void ShowScoreSheet() { ++sheetsShown; }
-    int sheetsShown = 0;
-    // FIXME: the reward points and the end-of-game summary's places and badges come with online scoring; until
-    // then each counts its calls.
-    void UpdateMyPoints() { ++pointsUpdates; }
-    void UpdateBolaEndKingKooz() { ++summariesFilled; }
-    int pointsUpdates = 0;
-    int summariesFilled = 0;
-
-    // Each seat's running total as last shown.
-    int P1Score = 0, P2Score = 0, P3Score = 0, P4Score = 0;
-    // The score-sheet lists, one item per round (index = round - 1), as the texts the server sent.
-    std::vector<std::string> P1ArrayCalls, P2ArrayCalls, P3ArrayCalls, P4ArrayCalls;
-    std::vector<std::string> P1ArrayScore, P2ArrayScore, P3ArrayScore, P4ArrayScore;
-    std::vector<std::string> P1ArrayTricks, P2ArrayTricks, P3ArrayTricks, P4ArrayTricks;
-    std::vector<std::string> OverUnderArray, ColorArray, BidwinnerArray;
-};
 
 // FIXME: opening the store "MySavedDataOnline" and the online save and reload come with online trick play.
 class SaveGame {};

@@ -56,7 +56,7 @@ platform::MovieClip* clipAt(platform::Container* panel, std::string_view path) {
 
 Start_gsv::Start_gsv(platform::Tweener& tweens, AppLink& app, std::uint32_t dealSeed)
     : _SaveGame(std::make_unique<SaveGame>()),
-      _SCORE(std::make_unique<SCORE>()),
+      _SCORE(std::make_unique<SCORE>(*this, app)),
       _ResetMyVars(std::make_unique<ResetMyVars>()),
       _LOBBY(std::make_unique<LOBBY>(*this, app, tweens)),
       checkTimer(std::make_unique<platform::Timer>(tweens.loop(), kKeepAliveSeconds)),
@@ -227,6 +227,7 @@ void Start_gsv::Reset_Vars_Quit() {
                        &_SCORE->OverUnderArray, &_SCORE->ColorArray, &_SCORE->BidwinnerArray}) {
         *list = {};
     }
+    _SCORE->MyPointsUpdated = false;
     Destroy();
 }
 

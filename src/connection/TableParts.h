@@ -7,9 +7,11 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gsv/GsvObject.h"
+#include "table/ScoreRowValues.h"
 
 namespace platform {
 class Container;
@@ -80,6 +82,16 @@ public:
     virtual void resetCountdown() {}
     // The local restart vote cleared and the restart item refreshed (ROUNDS.VoteReset, CheckResetVisible).
     virtual void clearRestartVote() {}
+
+    // [SECTION] Online scores (SCORE)
+    // Replaces every row of the score sheet with `rows` (round 1 first) and rebuilds the sheet's scroll.
+    virtual void showScoreSheetRows(const std::vector<table::ScoreRowTexts>& /*rows*/) {}
+    // The end-of-game summary (BolaEndMc) with its texts score0..score3 and badges tarteb1..tarteb4; null where
+    // there is none.
+    virtual platform::Container* summaryPanel() { return nullptr; }
+    // Writes `name` as plain text into the summary's name field of `place` (0 the 1st), in the Arabic or the
+    // English format by its first letter.
+    virtual void CheckNameTypeFillBolaEnd(const std::string& /*name*/, int /*place*/) {}
 };
 
 }  // namespace connection

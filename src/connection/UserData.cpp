@@ -29,15 +29,6 @@ using platform::gsv::GsvObject;
 
 // [SECTION] Reading the record
 
-// A whole number as the server may send it: an Int, or a text of decimal digits with an optional "-".
-std::optional<int> wholeNumber(std::string_view text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end || text.empty()) return std::nullopt;
-    return value;
-}
-
 // Absent gives 0; present it must be a whole number (the caller has checked it).
 int intOf(const GsvObject& params, std::string_view key) {
     if (auto v = params.getInt(key)) return *v;
@@ -76,19 +67,27 @@ bool knownPhase(std::string_view phase) {
     return phase == "dashCall" || phase == "bid" || phase == "call" || phase == "PLAYING";
 }
 
-// The items of a comma-terminated list text; a run not closed by "," is no item.
+// The items of a comma-terminated list text, the empty ones too; a run not closed by "," is no item.
 std::vector<std::string> listItems(std::string_view text) {
     std::vector<std::string> items;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != ',') continue;
-        if (i > start) items.emplace_back(text.substr(start, i - start));
+        items.emplace_back(text.substr(start, i - start));
         start = i + 1;
     }
     return items;
 }
 
 }  // namespace
+
+std::optional<int> wholeNumber(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end || text.empty()) return std::nullopt;
+    return value;
+}
 
 UserData::UserData(Start_gsv& gsv, AppLink& app) : gsv_(gsv), app_(app) {}
 
@@ -336,14 +335,8 @@ void UserData::GetScoreSheetArrays(const GsvObject& params) {
             platform::debugTrace(kTrace, "score lists: \"" + std::string(key) + "\" missing; kept as it was");
             continue;
         }
-        std::vector<std::string> items;
-        for (auto& item : listItems(*text)) {
-            if (wholeNumber(item))
-                items.push_back(std::move(item));
-            else
-                platform::debugTrace(kTrace, "score lists: \"" + std::string(key) + "\" item is no number; skipped");
-        }
-        *list = std::move(items);
+        // Kept as received, whatever they hold: an item left out would move every later round up a row.
+        *list = listItems(*text);
     }
     score.ShowScoreSheet();
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gsv/GsvObject.h"
@@ -20,6 +21,9 @@ namespace connection {
 
 class AppLink;
 class Start_gsv;
+
+// A whole number as the server may send it in a text: decimal digits with an optional "-" and nothing else.
+std::optional<int> wholeNumber(std::string_view text);
 
 class UserData {
 public:

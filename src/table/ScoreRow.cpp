@@ -56,6 +56,19 @@ std::string signedNumber(int n) {
 
 }  // namespace
 
+ScoreRowTexts textsOf(const ScoreRowValues& values) {
+    ScoreRowTexts texts;
+    texts.round = values.round;
+    for (std::size_t seat = 0; seat < 4; ++seat)
+        texts.seats[seat] =
+            ScoreRowTexts::SeatCells{std::to_string(values.totals[seat]),
+                                     std::to_string(values.tricks[seat]) + "/" + std::to_string(values.calls[seat])};
+    texts.overUnder = signedNumber(values.overUnder);
+    texts.trump = values.trump;
+    texts.bidWinner = values.bidWinner;
+    return texts;
+}
+
 SheetForm sheetFormFor(double w, double h) {
     return w > h ? SheetForm::Landscape : SheetForm::Portrait;
 }
@@ -75,6 +88,8 @@ void scoreRow::onBuilt() {
     }
     txtfr.size = kLandscapeRow.textSize;
     if (auto* cell = text("c1")) cellColor_ = cell->format().color;
+    if (auto* ou = text("ou")) artOverUnder_ = ou->text();
+    if (auto* mark = trumpMark()) artTrumpFrame_ = mark->currentFrame();
 }
 
 platform::TextField* scoreRow::text(std::string_view name) const {
@@ -86,22 +101,27 @@ platform::MovieClip* scoreRow::trumpMark() const {
 }
 
 void scoreRow::fill(const ScoreRowValues& values) {
+    fill(textsOf(values));
+}
+
+void scoreRow::fill(const ScoreRowTexts& values) {
     auto write = [this](std::string_view name, const std::string& value) {
         if (auto* field = text(name)) field->setText(value);
     };
     write("r", std::to_string(values.round));
     for (std::size_t seat = 0; seat < 4; ++seat) {
         const std::string n = std::to_string(seat + 1);
-        write("p" + n, std::to_string(values.totals[seat]));
-        write("c" + n, std::to_string(values.tricks[seat]) + "/" + std::to_string(values.calls[seat]));
+        const auto& cells = values.seats[seat];
+        write("p" + n, cells ? cells->total : std::string());
+        write("c" + n, cells ? cells->tricksAndCall : std::string());
     }
-    write("ou", signedNumber(values.overUnder));
-    if (auto* mark = trumpMark()) mark->gotoAndStop(values.trump + 1);
+    write("ou", values.overUnder.value_or(artOverUnder_));
+    if (auto* mark = trumpMark()) mark->gotoAndStop(values.trump ? *values.trump + 1 : artTrumpFrame_);
     for (int seat = 1; seat <= 4; ++seat) {
         platform::TextField* cell = text("c" + std::to_string(seat));
         if (!cell) continue;
         platform::TextFormat format = cell->format();
-        format.color = seat == values.bidWinner ? kBidWinnerColor : cellColor_;
+        format.color = values.bidWinner == seat ? kBidWinnerColor : cellColor_;
         cell->setFormat(format);
     }
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/display/MovieClip.h"
@@ -50,6 +51,10 @@ public:
     // Writes one round: the round number, the totals, "tricks/call" per seat (the bid winner's cell yellow), the
     // over/under with its sign and the trump's mark.
     void fill(const ScoreRowValues& values);
+    // Writes one round from its texts: a seat without cells blank, a missing over/under or trump as the art shows
+    // it, the bid winner's cell yellow and every other in the art's colour. A row filled again forgets its old
+    // round.
+    void fill(const ScoreRowTexts& values);
 
     // Lays the row out for a screen of w x h: text size, cell places and widths, the background's height, and the
     // row's scale (the row is then w wide). Only the texts' size changes; their colours stay.
@@ -71,8 +76,11 @@ private:
 
     std::shared_ptr<platform::Container> rowbg_;
     double rowHeight_ = 0;
-    // The art's colour of the tricks-and-call cells, which every cell but the bid winner's keeps.
+    // The art's colour of the tricks-and-call cells, which every cell but the bid winner's keeps, and what the
+    // art shows in the over/under and trump cells.
     platform::Rgb cellColor_ = 0xFFFFFF;
+    std::string artOverUnder_;
+    int artTrumpFrame_ = 1;
 };
 
 }  // namespace table

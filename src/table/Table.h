@@ -105,7 +105,7 @@ public:
     void HandleChosenAvatar();
     // The score sheet's header name of `column` (chair 0 to 3) and the summary's name of `place` (0 to 3).
     void CheckNameTypeFillScoreSheet(const std::string& name, int column);
-    void CheckNameTypeFillBolaEnd(const std::string& name, int place);
+    void CheckNameTypeFillBolaEnd(const std::string& name, int place) override;
 
     // [SECTION] Overlays and switches
     // The score sheet and the end-of-game summary (TableScoreSheet.cpp).
@@ -147,6 +147,9 @@ public:
     // Replaces every row of the score sheet with `rows` (round 1 first), lays them out for the device and
     // rebuilds the sheet's scroll; the bid winner's cell of each row is yellow.
     void showScoreRows(const std::vector<ScoreRowValues>& rows);
+    // The same from the texts of each cell, a cell without its text as the row's art shows it (online scores).
+    void showScoreSheetRows(const std::vector<ScoreRowTexts>& rows) override;
+    platform::Container* summaryPanel() override { return BolaEndMc.get(); }
     // true shows the Dash question once, its yes and no bound to the round's Dash controller; false hides and
     // unbinds it. The bid panel likewise; hiding it takes the round's bid controller's tap actions off.
     void activate_dash_call(bool show);

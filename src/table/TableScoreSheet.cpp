@@ -164,6 +164,13 @@ void Table::toggleScoreSheet(SheetOpener opener) {
 // [SECTION] Rows and scroll
 
 void Table::showScoreRows(const std::vector<ScoreRowValues>& rows) {
+    std::vector<ScoreRowTexts> texts;
+    texts.reserve(rows.size());
+    for (const ScoreRowValues& values : rows) texts.push_back(textsOf(values));
+    showScoreSheetRows(texts);
+}
+
+void Table::showScoreSheetRows(const std::vector<ScoreRowTexts>& rows) {
     platform::Container* list = _ScoreSheet->scores();
     if (!list) {
         platform::debugTrace(kArea, "showScoreRows: the score sheet has no rows list");
@@ -176,7 +183,7 @@ void Table::showScoreRows(const std::vector<ScoreRowValues>& rows) {
     shell::orvanta_web9& application = app();
     platform::Library& library = application.services().library();
     int next = 1;  // the list's child that shows the next round
-    for (const ScoreRowValues& values : rows) {
+    for (const ScoreRowTexts& values : rows) {
         std::shared_ptr<scoreRow> row = std::dynamic_pointer_cast<scoreRow>(list->getChildAt(next));
         const bool made = !row;
         if (made) row = library.make<scoreRow>("scoreRow");

@@ -1,4 +1,5 @@
-// The score-sheet lists of the table-state record: comma-terminated items, each list replaced whole.
+// The score-sheet lists of the table-state record: comma-terminated items kept as received, each list replaced
+// whole.
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,11 @@ TEST_F(ScoreSheetLists, ItemsAreTheRunsClosedByACommaKeptAsTexts) {
     };
     const Case cases[] = {
         {"2,-1,", {"2", "-1"}},
-        {"10,,25,", {"10", "25"}},
-        {"5,7", {"5"}},  // the last run is not closed
+        {"10,,25,", {"10", "", "25"}},  // an empty item keeps its round's place
+        {"5,7", {"5"}},                 // the last run is not closed
         {"", {}},
-        {",,", {}},
-        {"3,four,4,", {"3", "4"}},  // an item that is no number is skipped
+        {",,", {"", ""}},
+        {"3,four,4,", {"3", "four", "4"}},  // an item that is no number is kept as it came
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -58,7 +59,8 @@ TEST_F(ScoreSheetLists, FillsEveryListFromItsKeyAndRedrawsTheSheet) {
     EXPECT_EQ(score().P3ArrayCalls, (Items{"3", "0"}));
     EXPECT_EQ(score().P4ArrayScore, (Items{"14", "-2"}));
     EXPECT_EQ(score().P2ArrayTricks, (Items{"2", "1"}));
-    EXPECT_EQ(score().sheetsShown, 1);
+    // The sheet was shown, which ranks.
+    EXPECT_EQ(score().FinalScoreArray.size(), 4u);
 }
 
 TEST_F(ScoreSheetLists, NoRoundScoredYetChangesNothing) {
@@ -67,7 +69,7 @@ TEST_F(ScoreSheetLists, NoRoundScoredYetChangesNothing) {
     p.putText("OUarr", "empty").putText("CLRarr", "3,4,");
     take(p);
     EXPECT_EQ(score().ColorArray, Items{"1"});
-    EXPECT_EQ(score().sheetsShown, 0);
+    EXPECT_TRUE(score().FinalScoreArray.empty()) << "no sheet shown, so no ranking";
 }
 
 TEST_F(ScoreSheetLists, AShorterListLeavesNoStaleRowsAndAMissingKeyKeepsItsList) {

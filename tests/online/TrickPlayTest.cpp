@@ -281,14 +281,13 @@ TEST(OnlineRoundEnd, TotalsAtOnceThenTheNextDealsDashQuestionOneSecondLater) {
     ResumedTable r;
     r.reply("GetVars", threeDown(2));
     connection::Start_gsv& g = r.gsv();
-    const int sheetsBefore = g._SCORE->sheetsShown;
     rounds::Rounds* finished = r.app().rounds.get();
     auto reply = roundEnd(trickEnd(cardReply(2, "13$2", 4, 1, ""), 1, {4, 3, 3, 3}), false, 2);
     reply.putText("OUarr", "0,").putText("CLRarr", "1,").putText("BIDarr", "1,");
     r.handle("Card", reply);
     EXPECT_EQ(g._SCORE->P1Score, 10);
     EXPECT_EQ(g._SCORE->P4Score, 40);
-    EXPECT_EQ(g._SCORE->sheetsShown, sheetsBefore + 1) << "the score sheet is rebuilt from the lists";
+    EXPECT_EQ(g._SCORE->sheetRows().size(), 1u) << "the score sheet is rebuilt from the lists";
     r.t.harness.advance(0.95);
     EXPECT_EQ(r.app().rounds.get(), finished);
     EXPECT_FALSE(r.table()->panel_dash_call_mc->visible());
@@ -312,6 +311,8 @@ TEST(OnlineRoundEnd, TheGamesEndShowsTheSummaryOnceAndStartsNoRound) {
     r.reply("GetVars", threeDown(2));
     connection::Start_gsv& g = r.gsv();
     rounds::Rounds* last = r.app().rounds.get();
+    int placesFixed = 0;
+    g._SCORE->onMyPlaceFixed = [&placesFixed](std::optional<int>) { ++placesFixed; };
     const auto reply = roundEnd(trickEnd(cardReply(2, "13$2", 4, 1, ""), 1), true, 2);
     r.handle("Card", reply);
     EXPECT_TRUE(r.table()->BolaEndMc->visible());
@@ -319,7 +320,7 @@ TEST(OnlineRoundEnd, TheGamesEndShowsTheSummaryOnceAndStartsNoRound) {
     r.handle("Card", reply);
     r.t.harness.advance(1.5);
     EXPECT_TRUE(r.table()->BolaEndMc->visible()) << "a second game end does not hide it";
-    EXPECT_EQ(g._SCORE->pointsUpdates, 1);
+    EXPECT_EQ(placesFixed, 1) << "the reward points count once";
     EXPECT_EQ(r.app().rounds.get(), last);
     EXPECT_FALSE(r.table()->panel_dash_call_mc->visible());
 }
