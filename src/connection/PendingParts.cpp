@@ -67,4 +67,22 @@ void ResetMyVars::ResetPanels(TableParts* table) {
     }
 }
 
+void SaveGame::read(const platform::KeyValueStore& store) {
+    if (auto v = store.getBool("SavedGame")) SavedGame = *v;
+    if (auto v = store.getInt("AllowAI")) AllowAI = *v == 1 ? 1 : 0;
+    // Only the turn times a table offers; the server would take no other.
+    if (auto v = store.getInt("ChosenTime"); v && (*v == 10 || *v == 15 || *v == 25)) ChosenTime = static_cast<int>(*v);
+    if (auto v = store.getText("RoomName")) RoomName = *v;
+    if (auto v = store.getBool("LoadGame")) LoadGame = *v;
+}
+
+bool SaveGame::write(platform::KeyValueStore& store) const {
+    store.setBool("SavedGame", SavedGame);
+    store.setInt("AllowAI", AllowAI);
+    store.setInt("ChosenTime", ChosenTime);
+    store.setText("RoomName", RoomName);
+    store.setBool("LoadGame", LoadGame);
+    return store.flush();
+}
+
 }  // namespace connection
