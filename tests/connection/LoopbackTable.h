@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "OnlineFixture.h"
+#include "lobby/LOBBY.h"
 #include "shell/orvanta_web9.h"
 #include "support/ScriptedSeat.h"
 #include "support/ServicesHarness.h"
@@ -36,11 +37,11 @@ protected:
     connection::Start_gsv& gsv() { return *app->gsv_class; }
     table::Table* table() { return app->screenAs<table::Table>("table"); }
 
-    // Home, as the lobby's create-table dialog would then create a table for four without computers.
+    // Home, and its create-table dialog's table (for four, without computers) made by the lobby.
     int createTable() {
         app->addScreen("Home");
         harness.advance(1);
-        createTableForFour(gsv());
+        lobby::LOBBY::of(gsv())->create_room_clicked();
         harness.advance(1);
         auto room = gsv().gsv->lastJoinedRoom();
         return room ? room->id : 0;
