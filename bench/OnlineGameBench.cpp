@@ -13,6 +13,7 @@
 
 #include "connection/ARRANGE.h"
 #include "connection/ZoneInProcess.h"
+#include "lobby/LOBBY.h"
 #include "offline/LocalSeatDriver.h"
 #include "platform/TestServices.h"
 #include "platform/gsv/RecordingGsvClient.h"
@@ -59,7 +60,7 @@ Game record() {
     g.sessionToken = zone.tokenFor("dev1");
     app->addScreen("Home");
     services.advance(1);
-    connection_test::createTableForFour(g);
+    lobby::LOBBY::of(g)->create_room_clicked();
     services.advance(1);
     const auto room = g.gsv->lastJoinedRoom();
     if (!room) return game;

@@ -1,17 +1,17 @@
 #pragma once
 // Objects the connection object owns for the whole run that belong to later parts of the game: the online saved
-// game, a table's teardown, the lobby and the watcher's side of a table. Each holds only what the
-// shared game state touches.
+// game, a table's teardown and the watcher's side of a table. Each holds only what the
+// shared game state touches. The lobby's base, with the table message queue, is LobbyBase.h.
 //
 // Index:
 //   SCORE        online scores and the score-sheet lists (SCORE.h)
 //   SaveGame     online saved game (SaveGame.h)
 //   ResetMyVars  teardown of a table
-//   LOBBY        lobby logic and the table message queue
 //   Spectator    the watcher's side of a table
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "connection/SCORE.h"
@@ -19,6 +19,7 @@
 #include "platform/core/Signal.h"
 #include "platform/gsv/GsvEvents.h"
 #include "platform/gsv/GsvObject.h"
+#include "platform/storage/KeyValueStore.h"
 #include "platform/tween/Tweener.h"
 
 namespace connection {

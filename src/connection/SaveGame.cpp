@@ -3,6 +3,7 @@
 #include "connection/Start_gsv.h"
 #include "platform/core/Trace.h"
 #include "platform/gsv/GsvClient.h"
+#include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Storage.h"
 
 namespace connection {
@@ -18,9 +19,29 @@ constexpr int kRoundsWithOpener = 31;
 void SaveGame::open(platform::Storage& storage, std::function<platform::gsv::Client*()> client) {
     client_ = std::move(client);
     MySavedData = &storage.open(kStoreName);
-    if (MySavedData->has(SavedGame)) return;
-    MySavedData->setBool(SavedGame, false);
-    MySavedData->setBool(LoadGame, false);
+    if (!MySavedData->has("SavedGame")) {
+        MySavedData->setBool("SavedGame", false);
+        MySavedData->setBool("LoadGame", false);
+    }
+    read(*MySavedData);
+}
+
+void SaveGame::read(const platform::KeyValueStore& store) {
+    if (auto v = store.getBool("SavedGame")) SavedGame = *v;
+    if (auto v = store.getInt("AllowAI")) AllowAI = *v == 1 ? 1 : 0;
+    // Only the turn times a table offers; the server would take no other.
+    if (auto v = store.getInt("ChosenTime"); v && (*v == 10 || *v == 15 || *v == 25)) ChosenTime = static_cast<int>(*v);
+    if (auto v = store.getText("RoomName")) RoomName = *v;
+    if (auto v = store.getBool("LoadGame")) LoadGame = *v;
+}
+
+bool SaveGame::write(platform::KeyValueStore& store) const {
+    store.setBool("SavedGame", SavedGame);
+    store.setInt("AllowAI", AllowAI);
+    store.setInt("ChosenTime", ChosenTime);
+    store.setText("RoomName", RoomName);
+    store.setBool("LoadGame", LoadGame);
+    return store.flush();
 }
 
 void SaveGame::FillLoadedData() {

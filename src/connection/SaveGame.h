@@ -7,6 +7,7 @@
 // write, and the saved table's name, computer-players switch and turn time as something else put them there.
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -24,15 +25,20 @@ class Start_gsv;
 class SaveGame {
 public:
     static constexpr std::string_view kStoreName = "MySavedDataOnline";
-    // The record's keys.
-    static constexpr std::string_view SavedGame = "SavedGame";
-    static constexpr std::string_view LoadGame = "LoadGame";
-    static constexpr std::string_view RoomName = "RoomName";
-    static constexpr std::string_view AllowAI = "AllowAI";
-    static constexpr std::string_view ChosenTime = "ChosenTime";
 
     // `gsv` owns this object.
     explicit SaveGame(Start_gsv& gsv) : gsv_(gsv) {}
+
+    // The record's fields, as the last `read` or `open` found them.
+    bool SavedGame = false;
+    int AllowAI = 0;
+    int ChosenTime = 10;
+    std::string RoomName;
+    bool LoadGame = false;
+    // Takes the record from `store`; a key that is missing or of another type keeps the field as it is.
+    void read(const platform::KeyValueStore& store);
+    // Puts the record into `store` and flushes it; answers whether it reached the disk.
+    bool write(platform::KeyValueStore& store) const;
 
     // Opens the record; one without `SavedGame` gets both flags false, kept in memory until the next write.
     // `client` answers the game-server client whose joined room the reply reads (the connection's by default).

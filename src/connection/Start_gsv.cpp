@@ -54,11 +54,11 @@ platform::MovieClip* clipAt(platform::Container* panel, std::string_view path) {
 
 // [SECTION] Construction
 
-Start_gsv::Start_gsv(platform::Tweener& tweens, AppLink& app, std::uint32_t dealSeed)
+Start_gsv::Start_gsv(platform::Tweener& tweens, AppLink& app, std::uint32_t dealSeed, const LobbyMaker& makeLobby)
     : _SaveGame(std::make_unique<SaveGame>(*this)),
       _SCORE(std::make_unique<SCORE>(*this, app)),
       _ResetMyVars(std::make_unique<ResetMyVars>()),
-      _LOBBY(std::make_unique<LOBBY>(*this, app, tweens)),
+      _LOBBY(makeLobby ? makeLobby(*this, app, tweens) : std::make_unique<LobbyBase>(*this, app, tweens)),
       checkTimer(std::make_unique<platform::Timer>(tweens.loop(), kKeepAliveSeconds)),
       _Spectator(std::make_unique<Spectator>()),
       _UserData(std::make_unique<UserData>(*this, app)),

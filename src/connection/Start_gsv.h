@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -35,6 +36,7 @@
 #include "cards/visual/TableDeck.h"
 #include "cards/visual/VisualCard.h"
 #include "cards/visual/VisualDeck.h"
+#include "connection/LobbyBase.h"
 #include "connection/PendingParts.h"
 #include "connection/UserData.h"
 #include "platform/core/Signal.h"
@@ -55,9 +57,12 @@ public:
     // The keep-alive period of the game-server connection.
     static constexpr platform::Seconds kKeepAliveSeconds = 9;
 
+    // Makes the lobby object over this one; without it the lobby is the bare base (queue, pump, table joins).
+    using LobbyMaker = std::function<std::unique_ptr<LobbyBase>(Start_gsv&, AppLink&, platform::Tweener&)>;
+
     // Card views move with `tweens` for as long as this object lives; `dealSeed` seeds the offline dealer's
     // shuffles. `app` must outlive this object.
-    Start_gsv(platform::Tweener& tweens, AppLink& app, std::uint32_t dealSeed);
+    Start_gsv(platform::Tweener& tweens, AppLink& app, std::uint32_t dealSeed, const LobbyMaker& makeLobby = {});
     ~Start_gsv();
     Start_gsv(const Start_gsv&) = delete;
     Start_gsv& operator=(const Start_gsv&) = delete;
@@ -69,6 +74,8 @@ public:
     bool IsOffline = true;
     // The local user created the current table, or plays offline.
     bool room_creator = false;
+    // The chair of the table's administrator; 0 when the local user creates the table.
+    int table_admin = 0;
     // The seat asked for when joining a table: "position1" to "position4".
     std::string player_position;
     std::string username;
@@ -76,7 +83,7 @@ public:
     int computerTimer = 10;
     // 1: computer players may fill the empty seats of the table being created.
     int allowAI = 0;
-    // The pending room search is the quick-play search.
+    // The oldest room search still unanswered is the quick-play search (the lobby keeps it so).
     bool autoJoin = false;
     // True while logged in to the game server.
     bool connectionLost = false;
@@ -169,7 +176,7 @@ public:
     std::unique_ptr<SaveGame> _SaveGame;
     std::unique_ptr<SCORE> _SCORE;
     std::unique_ptr<ResetMyVars> _ResetMyVars;
-    std::unique_ptr<LOBBY> _LOBBY;
+    std::unique_ptr<LobbyBase> _LOBBY;
     // The keep-alive timer: started at the first configuration load and never stopped; only its handler comes
     // and goes with the connection.
     std::unique_ptr<platform::Timer> checkTimer;

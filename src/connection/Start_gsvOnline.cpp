@@ -87,13 +87,9 @@ void Start_gsv::hookClient() {
     clientHandlers_ += e.roomCreationError.connect([this](const platform::gsv::RoomCreationError& r) {
         if (app_.currentLayout() == "home") _LOBBY->onRoomCreationError(r);
     });
-    clientHandlers_ += e.roomFindResult.connect([this](const platform::gsv::RoomFindResult& r) {
-        if (app_.currentLayout() != "home") return;
-        if (autoJoin)
-            _LOBBY->onRoomFindResult(r);
-        else
-            _LOBBY->roomSearchDataArrived(r);
-    });
+    // Every result, on any screen: the lobby pairs it with the oldest search still unanswered.
+    clientHandlers_ +=
+        e.roomFindResult.connect([this](const platform::gsv::RoomFindResult& r) { _LOBBY->searchResultArrived(r); });
     clientHandlers_ += e.extensionResponse.connect([this](const auto& r) { onExtensionResponse(r); });
     clientHandlers_ += e.publicMessage.connect([this](const platform::gsv::PublicMessage& m) {
         if (showsLobbyOrTable(app_.currentLayout())) app_.publicMessage(m);

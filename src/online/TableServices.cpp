@@ -288,11 +288,8 @@ void TRICKS::endRound(const GsvObject& params) {
         table_.tweens().delayedCall(lifetime_.token(), kNextSeconds, [this] { EndCurrentGame(); });
         return;
     }
-    // A second game-end reply shows the same summary and counts nothing again.
-    if (!gameEndCounted) {
-        gameEndCounted = true;
-        gsv._SCORE->UpdateMyPoints();
-    }
+    // The reward points count once per table (SCORE keeps the flag); a second game-end reply shows the same summary.
+    gsv._SCORE->UpdateMyPoints();
     gsv._SCORE->UpdateBolaEndKingKooz();
     if (!table_.BolaEndMc->visible()) table_.BolaEndMcActivated();
 }

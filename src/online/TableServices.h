@@ -74,8 +74,6 @@ public:
     std::vector<CardView> tempCardsTableArray;
     // The round-ending reply, kept for the next round 1 s later.
     std::optional<platform::gsv::GsvObject> TempParams;
-    // The game's end has been counted (reward points once per game).
-    bool gameEndCounted = false;
 
     // [SECTION] Tricks texts and last trick
     // Each seat panel's "won/call" text and colour, rotated by the local chair; the seat records take the call

@@ -18,6 +18,7 @@
 #include "accounts/Login.h"
 #include "connection/Start_gsv.h"
 #include "lobby/Home.h"
+#include "lobby/LOBBY.h"
 #include "platform/core/Trace.h"
 #include "shell/DialogIds.h"
 #include "shell/Menu.h"
@@ -57,16 +58,16 @@ AlertTexts playerRecordAlert(int lang) {
 struct LobbyEntry {
     LobbyOperation operation;
     std::string_view name;
-    void (connection::LOBBY::*call)(int, const std::string&);
+    void (lobby::LOBBY::*call)(int, const std::string&);
 };
 
 // The only operations a table-password dialog can reach.
 constexpr std::array<LobbyEntry, 5> kLobbyOperations{{
-    {LobbyOperation::chair1ClickedHandeler, "chair1ClickedHandeler", &connection::LOBBY::chair1ClickedHandeler},
-    {LobbyOperation::chair2ClickedHandeler, "chair2ClickedHandeler", &connection::LOBBY::chair2ClickedHandeler},
-    {LobbyOperation::chair3ClickedHandeler, "chair3ClickedHandeler", &connection::LOBBY::chair3ClickedHandeler},
-    {LobbyOperation::chair4ClickedHandeler, "chair4ClickedHandeler", &connection::LOBBY::chair4ClickedHandeler},
-    {LobbyOperation::joinBuddyTable, "joinBuddyTable", &connection::LOBBY::joinBuddyTable},
+    {LobbyOperation::chair1ClickedHandeler, "chair1ClickedHandeler", &lobby::LOBBY::chair1ClickedHandeler},
+    {LobbyOperation::chair2ClickedHandeler, "chair2ClickedHandeler", &lobby::LOBBY::chair2ClickedHandeler},
+    {LobbyOperation::chair3ClickedHandeler, "chair3ClickedHandeler", &lobby::LOBBY::chair3ClickedHandeler},
+    {LobbyOperation::chair4ClickedHandeler, "chair4ClickedHandeler", &lobby::LOBBY::chair4ClickedHandeler},
+    {LobbyOperation::joinBuddyTable, "joinBuddyTable", &lobby::LOBBY::joinBuddyTable},
 }};
 
 const LobbyEntry* lobbyEntryNamed(std::string_view name) {
@@ -285,7 +286,7 @@ void LoginManager::tablePasswordAnswered(const platform::DialogResult& result) {
         platform::debugTrace(kArea, "dialog 777 names no lobby operation (\"" + functioName + "\"); dropped");
         return;
     }
-    connection::LOBBY* lobbyObject = app_.gsv_class ? app_.gsv_class->_LOBBY.get() : nullptr;
+    lobby::LOBBY* lobbyObject = app_.gsv_class ? lobby::LOBBY::of(*app_.gsv_class) : nullptr;
     if (!lobbyObject) {
         platform::debugTrace(kArea, "dialog 777 answered without a lobby object; dropped");
         return;

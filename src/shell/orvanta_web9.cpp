@@ -24,6 +24,7 @@
 #include "accounts/SignUp.h"
 #include "connection/TableParts.h"
 #include "lobby/Home.h"
+#include "lobby/LOBBY.h"
 #include "online/RewardPoints.h"
 #include "platform/core/Trace.h"
 #include "rounds/RoundHost.h"
@@ -103,7 +104,11 @@ bool isPictureChoice(std::string_view v) {
 // [SECTION] Construction and settings
 
 orvanta_web9::orvanta_web9(platform::Services& services, QuitHook quit, std::uint32_t dealSeed)
-    : gsv_class(std::make_unique<connection::Start_gsv>(services.tweens(), *this, dealSeed)),
+    : gsv_class(std::make_unique<connection::Start_gsv>(
+          services.tweens(), *this, dealSeed,
+          [this](connection::Start_gsv& gsv, connection::AppLink&, platform::Tweener& tweens) {
+              return std::make_unique<lobby::LOBBY>(gsv, *this, tweens);
+          })),
       orvantaStore(services.storage().open(kStoreName)),
       services_(services),
       quit_(std::move(quit)) {

@@ -230,7 +230,7 @@ void Quit::joinChat() {
 // [SECTION] The steps' work
 
 void Quit::emptyQueue() {
-    connection::LOBBY& lobby = *Table::app().gsv_class->_LOBBY;
+    connection::LobbyBase& lobby = *Table::app().gsv_class->_LOBBY;
     lobby.ServerObjectArray = {};
     lobby.ServerCMDArray = {};
 }

@@ -45,18 +45,11 @@ const RoutingCase kCases[] = {
     {"creation error",
      [](auto&, auto& c) { c.push(gsv::RoomCreationError{}); },
      {"", "", "onRoomCreationError", "", ""}},
-    {"list search result",
-     [](auto& f, auto& c) {
-         f.gsv.autoJoin = false;
-         c.push(gsv::RoomFindResult{});
-     },
-     {"", "", "roomSearchDataArrived", "", ""}},
-    {"quick-play search result",
-     [](auto& f, auto& c) {
-         f.gsv.autoJoin = true;
-         c.push(gsv::RoomFindResult{});
-     },
-     {"", "", "onRoomFindResult", "", ""}},
+    // The lobby pairs every result with its search, on any screen.
+    {"search result",
+     [](auto&, auto& c) { c.push(gsv::RoomFindResult{}); },
+     {"searchResultArrived", "searchResultArrived", "searchResultArrived", "searchResultArrived",
+      "searchResultArrived"}},
     {"table reply",
      [](auto&, auto& c) {
          c.push(gsv::ExtensionResponse{"Test", {}, kTableRoom});
@@ -101,7 +94,7 @@ const RoutingCase kCases[] = {
 // Everything that reached a sink since `from`, in one text.
 std::string reachedSince(OnlineFixture& f, std::size_t lobbyFrom, std::size_t appFrom) {
     std::string out;
-    const auto& lobby = f.gsv._LOBBY->received;
+    const auto& lobby = f.lobby().received;
     for (auto i = lobbyFrom; i < lobby.size(); ++i) out += lobby[i];
     for (auto i = appFrom; i < f.app.sinks.size(); ++i) out += f.app.sinks[i];
     for (const auto& command : f.gsv._LOBBY->ServerCMDArray) out += "queued " + command;
@@ -117,7 +110,7 @@ TEST(EventRouting, EachEventReachesItsScreensSinkOrNothing) {
             client.push(gsv::RoomJoined{room(kTableRoom, "Table of Sami")});  // the table room, shown
             f.advance(0);
             ASSERT_EQ(f.app.layout, "table");
-            const auto lobbyFrom = f.gsv._LOBBY->received.size();
+            const auto lobbyFrom = f.lobby().received.size();
             const auto appFrom = f.app.sinks.size();
             f.app.layout = kLayouts[screen];
             c.push(f, client);

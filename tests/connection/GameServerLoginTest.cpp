@@ -39,7 +39,7 @@ TEST(GameServerLogin, ReachesTheLobbyRoomOnTheRealZoneWithTheSessionToken) {
     // The zone publishes the account's own display name, whatever the app asked for.
     EXPECT_EQ(f.gsv.gsv->myBuddyVariables().getText(gsv::kBuddyNickname), "Player 1");
     EXPECT_TRUE(f.app.messages.empty());
-    EXPECT_EQ(f.gsv._LOBBY->received, std::vector<std::string>{"onRoomJoin homeChat"});
+    EXPECT_EQ(f.lobby().received, std::vector<std::string>{"onRoomJoin homeChat"});
 }
 
 TEST(GameServerLogin, ARefusedTokenShowsHomesMessageInTheLanguageOfTheApp) {
@@ -54,7 +54,7 @@ TEST(GameServerLogin, ARefusedTokenShowsHomesMessageInTheLanguageOfTheApp) {
         ASSERT_EQ(f.app.messages.size(), 1u);
         EXPECT_EQ(f.app.messages[0], lang == 2 ? connection::Start_gsv::kConnectFailedArabic
                                                : connection::Start_gsv::kConnectFailedEnglish);
-        EXPECT_TRUE(f.gsv._LOBBY->received.empty());
+        EXPECT_TRUE(f.lobby().received.empty());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "OnlineFixture.h"
+#include "lobby/LOBBY.h"
 #include "shell/orvanta_web9.h"
 #include "support/ScriptedSeat.h"
 #include "support/ServicesHarness.h"
@@ -36,13 +37,12 @@ protected:
     connection::Start_gsv& gsv() { return *app->gsv_class; }
     table::Table* table() { return app->screenAs<table::Table>("table"); }
 
-    // Home, as the lobby's create-table dialog would then create a table for four, without computers unless asked.
+    // Home, and its create-table dialog's table (for four, without computers unless asked) made by the lobby.
     int createTable(int allowAI = 0) {
         app->addScreen("Home");
         harness.advance(1);
-        createTableForFour(gsv());
-        // The creator's join message, sent once the room is made, carries the choice.
         gsv().allowAI = allowAI;
+        lobby::LOBBY::of(gsv())->create_room_clicked();
         harness.advance(1);
         auto room = gsv().gsv->lastJoinedRoom();
         return room ? room->id : 0;

@@ -95,6 +95,21 @@ private:
     ZoneInProcess* zone_;
 };
 
+// The lobby's base with a record, by name, of what the connection object hands it.
+class RecordingLobby : public connection::LobbyBase {
+public:
+    using LobbyBase::LobbyBase;
+    void onRoomJoin(const gsv::RoomJoined& joined) override {
+        received.push_back("onRoomJoin " + joined.room.name);
+        LobbyBase::onRoomJoin(joined);
+    }
+    void onJoinError(const gsv::RoomJoinError&) override { received.push_back("onJoinError"); }
+    void onRoomCreationError(const gsv::RoomCreationError&) override { received.push_back("onRoomCreationError"); }
+    void searchResultArrived(const gsv::RoomFindResult&) override { received.push_back("searchResultArrived"); }
+    void updateUrBuddysView(const std::string& name) override { received.push_back("updateUrBuddysView " + name); }
+    std::vector<std::string> received;
+};
+
 // The connection object with the online app double and a table double the app shows on "table".
 class OnlineFixture {
 public:
@@ -102,11 +117,14 @@ public:
     explicit OnlineFixture(Server server = Server::Recording)
         : zone(server == Server::Zone ? std::make_unique<ZoneInProcess>(harness.loop()) : nullptr),
           app(harness.loop(), zone.get()),
-          gsv(harness.tweens(), app, 7) {
+          gsv(harness.tweens(), app, 7, [](connection::Start_gsv& g, connection::AppLink& a, platform::Tweener& t) {
+              return std::make_unique<RecordingLobby>(g, a, t);
+          }) {
         app.gsvObject = &gsv;
         app.table = &table;
     }
     void advance(double seconds) { harness.advance(seconds); }
+    RecordingLobby& lobby() { return static_cast<RecordingLobby&>(*gsv._LOBBY); }
     // The recording client through the login chain to "homeChat", as the server would answer it.
     gsv::RecordingClient& logInRecorded(int userId = 11) {
         gsv.go_game();
@@ -139,7 +157,7 @@ public:
     // A reply of the table room, handed over by the pump's next look.
     void reply(const std::string& command, gsv::GsvObject params = {}, int roomId = kTableRoom) {
         app.recording->push(gsv::ExtensionResponse{command, std::move(params), roomId});
-        advance(connection::LOBBY::kPumpPace);
+        advance(connection::LobbyBase::kPumpPace);
     }
     // The extension requests sent to the table since the login, oldest first.
     std::vector<gsv::ExtensionRequest> tableRequests() const {

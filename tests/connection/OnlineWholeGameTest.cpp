@@ -128,6 +128,12 @@ TEST_P(OnlineWholeGame, TheAppsSeatPlaysAWholeGameByTapsToTheSummaryAndBackHome)
     EXPECT_EQ(gsv()._SCORE->P2Score, lastRoundEnd->getInt("2scr"));
     EXPECT_EQ(gsv()._SCORE->P3Score, lastRoundEnd->getInt("3scr"));
     EXPECT_EQ(gsv()._SCORE->P4Score, lastRoundEnd->getInt("4scr"));
+    EXPECT_EQ(gsv()._SCORE->sheetRows().size(), static_cast<std::size_t>(gsv().current_round));
+    EXPECT_EQ(gsv()._SCORE->P1ArrayScore.back(), std::to_string(*lastRoundEnd->getInt("1scr")))
+        << "the sheet's last row holds the totals";
+    int above = 0;
+    for (int n = 2; n <= 4; ++n) above += *lastRoundEnd->getInt(std::to_string(n) + "scr") > gsv()._SCORE->P1Score;
+    EXPECT_EQ(gsv()._SCORE->myPlace, above + 1) << "the local place by the server's totals";
 
     harness.advance(0.5);
     shoot("summary");

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "connection/Start_gsv.h"
 #include "platform/gsv/TransportClient.h"
 #include "server/accounts/MemoryAccounts.h"
 #include "server/auth/SessionToken.h"
@@ -71,20 +70,5 @@ private:
     ZoneInProcess& zone_;
     platform::Loop& loop_;
 };
-
-// As the lobby's create-table dialog would: a table for four without computers, the creator in seat 1.
-inline void createTableForFour(connection::Start_gsv& g) {
-    gsv::RoomSettings settings;
-    settings.name = "Table of Sami";
-    settings.maxUsers = 4;
-    settings.isGame = true;
-    settings.maxVariables = 200;
-    settings.extension = gsv::RoomExtension{std::string(connection::Start_gsv::EXTENSION_ID),
-                                            std::string(connection::Start_gsv::EXTENSIONS_CLASS)};
-    g.room_creator = true;
-    g.player_position = "position1";
-    g.allowAI = 0;
-    g.gsv->createRoom(settings);
-}
 
 }  // namespace connection_test

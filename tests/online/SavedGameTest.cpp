@@ -24,25 +24,25 @@ TEST(SavedGame, AFreshDeviceHasBothFlagsFalseAndNothingIsWrittenUntilATableIsLef
     platform::MemoryStore* record = t.on.t.harness.storage().find(SaveGame::kStoreName);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(t.on.app().gsv_class->_SaveGame->MySavedData, record);
-    EXPECT_EQ(record->getBool(SaveGame::SavedGame), false);
-    EXPECT_EQ(record->getBool(SaveGame::LoadGame), false);
+    EXPECT_EQ(record->getBool("SavedGame"), false);
+    EXPECT_EQ(record->getBool("LoadGame"), false);
     EXPECT_EQ(record->flushCount(), 0);
-    record->setBool(SaveGame::LoadGame, true);
+    record->setBool("LoadGame", true);
     t.screen()->_Quit->QuitGameClickedONLINE();
-    EXPECT_EQ(record->getBool(SaveGame::LoadGame), false);
+    EXPECT_EQ(record->getBool("LoadGame"), false);
     EXPECT_GE(record->flushCount(), 1) << "the leave writes the record";
 }
 
 TEST(SavedGame, ARecordThatHoldsASavedTableKeepsIt) {
     shelltest::ShellApp t;
     auto& record = t.harness.storage().open(SaveGame::kStoreName);
-    record.setBool(SaveGame::SavedGame, true);
-    record.setBool(SaveGame::LoadGame, true);
-    record.setText(SaveGame::RoomName, "Table of Mona");
+    record.setBool("SavedGame", true);
+    record.setBool("LoadGame", true);
+    record.setText("RoomName", "Table of Mona");
     t.start();
-    EXPECT_EQ(record.getBool(SaveGame::SavedGame), true);
-    EXPECT_EQ(record.getBool(SaveGame::LoadGame), true);
-    EXPECT_EQ(record.getText(SaveGame::RoomName), "Table of Mona");
+    EXPECT_EQ(record.getBool("SavedGame"), true);
+    EXPECT_EQ(record.getBool("LoadGame"), true);
+    EXPECT_EQ(record.getText("RoomName"), "Table of Mona");
 }
 
 // Every card view of the four hands and of the dealt lists, as card texts; none may be there twice.

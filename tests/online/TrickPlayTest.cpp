@@ -312,6 +312,8 @@ TEST(OnlineRoundEnd, TheGamesEndShowsTheSummaryOnceAndStartsNoRound) {
     r.reply("GetVars", threeDown(2));
     connection::Start_gsv& g = r.gsv();
     rounds::Rounds* last = r.app().rounds.get();
+    int placesFixed = 0;
+    g._SCORE->onMyPlaceFixed = [&placesFixed](std::optional<int>) { ++placesFixed; };
     const auto reply = roundEnd(trickEnd(cardReply(2, "13$2", 4, 1, ""), 1), true, 2);
     r.handle("Card", reply);
     EXPECT_TRUE(r.table()->BolaEndMc->visible());
@@ -319,8 +321,7 @@ TEST(OnlineRoundEnd, TheGamesEndShowsTheSummaryOnceAndStartsNoRound) {
     r.handle("Card", reply);
     r.t.harness.advance(1.5);
     EXPECT_TRUE(r.table()->BolaEndMc->visible()) << "a second game end does not hide it";
-    EXPECT_TRUE(g._SCORE->MyPointsUpdated);
-    EXPECT_EQ(r.app().rewardPoints->readsSent, 1) << "the points are read back once";
+    EXPECT_EQ(placesFixed, 1) << "the reward points count once";
     EXPECT_EQ(r.app().rounds.get(), last);
     EXPECT_FALSE(r.table()->panel_dash_call_mc->visible());
 }

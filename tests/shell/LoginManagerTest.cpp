@@ -13,11 +13,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "ShellApp.h"
 #include "accounts/Avatar.h"
 #include "lobby/Home.h"
+#include "lobby/LOBBY.h"
 #include "platform/core/Trace.h"
 #include "shell/DialogIds.h"
 #include "shell/LoginManager.h"
@@ -136,74 +139,106 @@ TEST_F(LoginManagerTest, TheTablePasswordDialogIsMaskedAndTheSameInBothLanguages
     }
 }
 
+// Home with four listed tables, rooms 40 to 43 in rows 0 to 3, every seat free; the lobby's client records.
+platform::gsv::RecordingClient& listFourTables(shell::orvanta_web9& app, support::ServicesHarness& harness) {
+    app.addScreen("Home");
+    harness.advance(0.001);
+    auto& c = *harness.gsv();
+    auto& lobbyObject = *lobby::LOBBY::of(*app.gsv_class);
+    lobbyObject.homeRoomsArrayData.clear();
+    for (int row = 0; row < 4; ++row) {
+        platform::gsv::Room room;
+        room.id = 40 + row;
+        room.name = "room" + std::to_string(room.id);
+        room.isGame = true;
+        for (int k = 1; k <= 4; ++k) room.variables.putText(std::to_string(k) + "ch", "Empty");
+        c.push(platform::gsv::RoomAdded{room});
+        lobby::RowRecord record;
+        record.tableId = room.id;
+        lobbyObject.homeRoomsArrayData.push_back(record);
+    }
+    harness.advance(0.001);
+    return c;
+}
+
+// The joins the lobby sent: room id and password.
+std::vector<std::pair<int, std::string>> joinsOf(const platform::gsv::RecordingClient& c) {
+    std::vector<std::pair<int, std::string>> out;
+    for (const auto& j : c.sent<platform::gsv::JoinRoomRequest>())
+        if (const int* id = std::get_if<int>(&j.room)) out.emplace_back(*id, j.password);
+    return out;
+}
+
 TEST_F(LoginManagerTest, OkayOnTheTablePasswordCallsTheNamedLobbyOperation) {
     struct Case {
         LobbyOperation operation;
         const char* name;
         int id;
+        int joined;  // the room joined; 0 for none
     };
     const Case cases[] = {
-        {LobbyOperation::chair1ClickedHandeler, "chair1ClickedHandeler", 0},
-        {LobbyOperation::chair2ClickedHandeler, "chair2ClickedHandeler", 4},
-        {LobbyOperation::chair3ClickedHandeler, "chair3ClickedHandeler", 7},
-        {LobbyOperation::chair4ClickedHandeler, "chair4ClickedHandeler", 1},
-        {LobbyOperation::joinBuddyTable, "joinBuddyTable", 9120},
+        {LobbyOperation::chair1ClickedHandeler, "chair1ClickedHandeler", 0, 40},
+        {LobbyOperation::chair2ClickedHandeler, "chair2ClickedHandeler", 3, 43},
+        {LobbyOperation::chair3ClickedHandeler, "chair3ClickedHandeler", 2, 42},
+        {LobbyOperation::chair4ClickedHandeler, "chair4ClickedHandeler", 1, 41},
+        // FIXME: a friend's table is joined once the buddy list comes; until then nothing is sent.
+        {LobbyOperation::joinBuddyTable, "joinBuddyTable", 9120, 0},
     };
-    app().addScreen("Home");
-    auto& lobbyObject = *app().gsv_class->_LOBBY;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        lobbyObject.lastJoin.reset();
-        manager().showPassmsg(c.id, c.operation);
+    auto& c = listFourTables(app(), t.harness);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.clearRequests();
+        manager().showPassmsg(k.id, k.operation);
         press(ids::kTablePassword, 1, "s3cret & co");
-        ASSERT_TRUE(lobbyObject.lastJoin.has_value());
-        EXPECT_EQ(lobbyObject.lastJoin->operation, c.name);
-        EXPECT_EQ(lobbyObject.lastJoin->id, c.id);
-        EXPECT_EQ(lobbyObject.lastJoin->password, "s3cret & co");
+        if (k.joined == 0) {
+            EXPECT_TRUE(joinsOf(c).empty());
+            continue;
+        }
+        EXPECT_EQ(joinsOf(c), (std::vector<std::pair<int, std::string>>{{k.joined, "s3cret & co"}}));
+        c.push(platform::gsv::RoomJoinError{});  // the join ends, so that the next may go
+        t.harness.advance(0.001);
     }
 }
 
 TEST_F(LoginManagerTest, TheTablePasswordAnswers) {
-    app().addScreen("Home");
-    auto& lobbyObject = *app().gsv_class->_LOBBY;
-
+    auto& c = listFourTables(app(), t.harness);
     manager().showPassmsg(2, LobbyOperation::chair1ClickedHandeler);
     press(ids::kTablePassword, 0, "typed");
-    EXPECT_FALSE(lobbyObject.lastJoin.has_value()) << "cancel does nothing";
+    EXPECT_TRUE(joinsOf(c).empty()) << "cancel does nothing";
 
     manager().showPassmsg(2, LobbyOperation::chair1ClickedHandeler);
     press(ids::kTablePassword, 1, "");
-    ASSERT_TRUE(lobbyObject.lastJoin.has_value());
-    EXPECT_EQ(lobbyObject.lastJoin->password, "") << "an empty entry joins with an empty password";
+    EXPECT_EQ(joinsOf(c), (std::vector<std::pair<int, std::string>>{{42, ""}}))
+        << "an empty entry joins with an empty password";
+    c.push(platform::gsv::RoomJoinError{});
+    t.harness.advance(0.001);
 
     // A second request overwrites the first; the answer goes to the later one.
-    lobbyObject.lastJoin.reset();
-    manager().showPassmsg(5, LobbyOperation::chair3ClickedHandeler);
-    manager().showPassmsg(77, LobbyOperation::joinBuddyTable);
+    c.clearRequests();
+    manager().showPassmsg(1, LobbyOperation::chair3ClickedHandeler);
+    manager().showPassmsg(3, LobbyOperation::chair2ClickedHandeler);
     press(ids::kTablePassword, 1, "pw");
-    ASSERT_TRUE(lobbyObject.lastJoin.has_value());
-    EXPECT_EQ(lobbyObject.lastJoin->operation, "joinBuddyTable");
-    EXPECT_EQ(lobbyObject.lastJoin->id, 77);
+    EXPECT_EQ(joinsOf(c), (std::vector<std::pair<int, std::string>>{{43, "pw"}}));
 }
 
 TEST_F(LoginManagerTest, TheTablePasswordReachesTheLobbyOnlyWhileHomeIsUp) {
-    app().addScreen("Home");
+    auto& c = listFourTables(app(), t.harness);
     manager().showPassmsg(1, LobbyOperation::chair1ClickedHandeler);
     app().addScreen("Menu");
     platform::TraceCapture traces;
     press(ids::kTablePassword, 1, "hunter2");
-    EXPECT_FALSE(app().gsv_class->_LOBBY->lastJoin.has_value());
+    EXPECT_TRUE(joinsOf(c).empty());
     EXPECT_TRUE(traces.contains("777"));
     EXPECT_FALSE(traces.contains("hunter2")) << "a typed password is never traced";
 }
 
 TEST_F(LoginManagerTest, OnlyTheFixedOperationsCanBeNamed) {
-    app().addScreen("Home");
+    auto& c = listFourTables(app(), t.harness);
     manager().showPassmsg(1, LobbyOperation::chair1ClickedHandeler);
     manager().functioName = "destroy";
     platform::TraceCapture traces;
     press(ids::kTablePassword, 1, "pw");
-    EXPECT_FALSE(app().gsv_class->_LOBBY->lastJoin.has_value());
+    EXPECT_TRUE(joinsOf(c).empty());
     EXPECT_TRUE(traces.contains("destroy"));
 
     EXPECT_EQ(shell::lobbyOperationNamed("joinBuddyTable"), LobbyOperation::joinBuddyTable);
@@ -228,13 +263,13 @@ TEST_F(LoginManagerTest, TheNewTablePasswordIsSetOrClearedOnHome) {
 
     manager().showInsertPassword("Password", "Insert Your Password", "ok");
     press(ids::kNewTablePassword, 1, "table pw");
-    EXPECT_TRUE(home->passwordActive);
-    EXPECT_EQ(home->tablePassword, "table pw");
+    EXPECT_TRUE(home->passwordActivated);
+    EXPECT_EQ(home->_TableSettings->passwordTxt->text(), "table pw");
 
     manager().showInsertPassword("Password", "Insert Your Password", "ok");
     press(ids::kNewTablePassword, 0, "ignored");
-    EXPECT_FALSE(home->passwordActive);
-    EXPECT_EQ(home->tablePassword, "");
+    EXPECT_FALSE(home->passwordActivated);
+    EXPECT_EQ(home->_TableSettings->passwordTxt->text(), "");
 }
 
 TEST_F(LoginManagerTest, TheNewTablePasswordIsDroppedOnceHomeIsLeft) {

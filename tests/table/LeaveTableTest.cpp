@@ -73,7 +73,7 @@ protected:
 
     shell::orvanta_web9& app() { return *t.app; }
     connection::Start_gsv& gsv() { return *t.app->gsv_class; }
-    connection::LOBBY& lobby() { return *t.app->gsv_class->_LOBBY; }
+    connection::LobbyBase& lobby() { return *t.app->gsv_class->_LOBBY; }
     platform::Tweener& tweens() { return t.harness.tweens(); }
 
     table::Table& openOffline() {
@@ -415,6 +415,8 @@ TEST_P(NothingLeft, NoTweenDelayedCallListenerOrQueuedReplyOfTheTableIsLeft) {
     fillTheTable();
     ASSERT_GT(tweens().runningCount(), 0);
     std::weak_ptr<shell::Interface> weakTable = app().screensInterface;
+    // The table's own native inputs; the next screen may make its own.
+    std::weak_ptr<platform::TextInputField> tableInput = t.harness.textInputs().newest();
     if (c.way == Way::OfflineSummaryBack || c.way == Way::OnlineSummaryBack) {
         // The summary's back button lies under the quit box and the score sheet.
         s.QuitMessageActivated();
@@ -446,7 +448,7 @@ TEST_P(NothingLeft, NoTweenDelayedCallListenerOrQueuedReplyOfTheTableIsLeft) {
     EXPECT_EQ(probeCallRuns, 0) << "a pending delayed call never runs";
     EXPECT_EQ(tweens().runningCount(), 0);
     EXPECT_EQ(app().rounds, nullptr);
-    EXPECT_EQ(t.harness.textInputs().newest(), nullptr) << "the chat's native input went with the table";
+    EXPECT_TRUE(tableInput.expired()) << "the chat's native input went with the table";
     EXPECT_TRUE(queueEmpty());
 }
 

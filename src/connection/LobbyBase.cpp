@@ -1,11 +1,11 @@
-// The lobby object's join report and the table message pump.
+// The lobby object's base: the table branch of the join report and the table message pump.
 
 #include <exception>
 #include <string>
 
 #include "connection/ARRANGE.h"
 #include "connection/AppLink.h"
-#include "connection/PendingParts.h"
+#include "connection/LobbyBase.h"
 #include "connection/Start_gsv.h"
 #include "connection/TableParts.h"
 #include "platform/core/Trace.h"
@@ -16,16 +16,18 @@ namespace {
 constexpr std::string_view kTrace = "lobby";
 }
 
-LOBBY::LOBBY(Start_gsv& gsv, AppLink& app, platform::Tweener& tweens) : gsv_(gsv), app_(app), tweens_(tweens) {}
+LobbyBase::LobbyBase(Start_gsv& gsv, AppLink& app, platform::Tweener& tweens) : gsv_(gsv), app_(app), tweens_(tweens) {}
 
-LOBBY::~LOBBY() = default;
+LobbyBase::~LobbyBase() = default;
 
 // [SECTION] Join report
 
-void LOBBY::onRoomJoin(const platform::gsv::RoomJoined& joined) {
-    received.push_back("onRoomJoin " + joined.room.name);
+void LobbyBase::onRoomJoin(const platform::gsv::RoomJoined& joined) {
     gsv_.IsOffline = false;
-    if (joined.room.name == Start_gsv::kLobbyRoom) return;
+    if (joined.room.name != Start_gsv::kLobbyRoom) enterTable(joined);
+}
+
+void LobbyBase::enterTable(const platform::gsv::RoomJoined& joined) {
     if (gsv_.gsv) {
         if (auto lobby = gsv_.gsv->roomByName(Start_gsv::kLobbyRoom)) gsv_.gsv->leaveRoom(lobby->id);
     }
@@ -41,13 +43,13 @@ void LOBBY::onRoomJoin(const platform::gsv::RoomJoined& joined) {
     CheckAvaialbleParams(generation_);
 }
 
-bool LOBBY::fromThisTable(const platform::gsv::ExtensionResponse& response) const {
+bool LobbyBase::fromThisTable(const platform::gsv::ExtensionResponse& response) const {
     return response.roomId && *response.roomId == tableRoomId_ && tableRoomId_ != 0;
 }
 
 // [SECTION] Pump
 
-void LOBBY::CheckAvaialbleParams(int generation) {
+void LobbyBase::CheckAvaialbleParams(int generation) {
     // A loop, not a call of itself: a long queue before the game starts must not deepen the stack.
     for (;;) {
         TableParts* table = app_.displayedTable();
@@ -73,32 +75,26 @@ void LOBBY::CheckAvaialbleParams(int generation) {
     }
 }
 
-void LOBBY::arm(int generation) {
+void LobbyBase::arm(int generation) {
     tweens_.delayedCall(lifetime_.token(), kPumpPace, [this, generation] { CheckAvaialbleParams(generation); });
 }
 
-// [SECTION] Stand-ins
+// [SECTION] Hooks without a lobby
 
-void LOBBY::onJoinError(const platform::gsv::RoomJoinError& error) {
+void LobbyBase::onJoinError(const platform::gsv::RoomJoinError& error) {
     platform::debugTrace(kTrace, "join error: " + error.error.message);
-    received.push_back("onJoinError");
 }
 
-void LOBBY::onRoomCreationError(const platform::gsv::RoomCreationError& error) {
+void LobbyBase::onRoomCreationError(const platform::gsv::RoomCreationError& error) {
     platform::debugTrace(kTrace, "creation error: " + error.error.message);
-    received.push_back("onRoomCreationError");
 }
 
-void LOBBY::onRoomFindResult(const platform::gsv::RoomFindResult&) {
-    received.push_back("onRoomFindResult");
+void LobbyBase::searchResultArrived(const platform::gsv::RoomFindResult& result) {
+    platform::debugTrace(kTrace, "a search result of " + std::to_string(result.rooms.size()) + " rooms; no lobby");
 }
 
-void LOBBY::roomSearchDataArrived(const platform::gsv::RoomFindResult&) {
-    received.push_back("roomSearchDataArrived");
-}
-
-void LOBBY::updateUrBuddysView(const std::string& buddyName) {
-    received.push_back("updateUrBuddysView " + buddyName);
+void LobbyBase::updateUrBuddysView(const std::string& buddyName) {
+    platform::debugTrace(kTrace, "buddy " + buddyName + " changed; no lobby");
 }
 
 }  // namespace connection
