@@ -189,7 +189,7 @@ public:
     // The add-friend tap of panel `panel`: a friend request to its player (a private message, a toast), or, when he
     // is a buddy already, a message and nothing sent. Either way the button is used up.
     void addBuddyHandler(int panel);
-    // Opens the invite list over the veil, or closes it.
+    // Opens the invite list over the veil, its close button bound; hideInviteScreen closes it.
     void inviteBuddy();
     void hideInviteScreen();
     // Builds a row for every buddy with a usable nickname, in the list's order and evenly spaced; done once, when

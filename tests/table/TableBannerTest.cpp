@@ -12,12 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "LanguageShots.h"
 #include "platform/display/Bitmap.h"
+#include "platform/native/DesktopAnalytics.h"
 #include "platform/net/FakeHttpClient.h"
 #include "shell/SettingsServer.h"
 #include "shell/ShellApp.h"
@@ -190,6 +195,28 @@ TEST_F(TableBanner, ATapOpensAndCreditsThePictureOnView) {
     tapBanner();
     EXPECT_EQ(opens().back(), kCup.lnk);
     EXPECT_EQ(events().back(), "Play_OrvantaCup_AddClicked");
+}
+
+TEST_F(TableBanner, TheShowAndTheTapReachTheDesktopsEventsFile) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("orvanta-banner-events-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".jsonl");
+    std::filesystem::remove(file);
+    platform::DesktopAnalytics desktop(file, [this] { return t.harness.loop().now(); });
+    t.harness.analytics().alsoTo(&desktop);
+    open(documentOf("3", {kBank, kCup}));
+    at(kLoad + kFade + kFrame);
+    tapBanner();
+    t.harness.analytics().alsoTo(nullptr);
+
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    std::vector<std::string> names;
+    for (const auto& line : lines)
+        if (line["kind"] == "screen_view") names.push_back(line["name"]);
+    EXPECT_EQ(names, (Strings{"Play_NorthBank_AddShow", "Play_NorthBank_AddClicked"}));
+    in.close();
+    std::filesystem::remove(file);
 }
 
 TEST_F(TableBanner, AHostileGalleryIsCutAndItsBadAddressesAreNeitherLoadedNorOpened) {
