@@ -64,6 +64,15 @@ void TableExtension::apply(Effects fx) {
             if (m.accountId == account) return m.userId;
         return 0;
     };
+    // The rewards are credited before the game's end goes out, so that a seat that reads its points on the
+    // summary finds them. One game per table: the room's id and name tell its game apart from any other.
+    const std::string gameId = std::to_string(context_.roomId()) + "/" + context_.roomName();
+    for (const auto& reward : fx.rewards) {
+        const auto result = context_.accounts().creditGameReward(reward.user, reward.points, gameId);
+        platform::debugTrace(kTrace, "reward of " + std::to_string(reward.points) + " for place " +
+                                         std::to_string(reward.place) + " to " + reward.user +
+                                         (result.credited ? "" : " already credited"));
+    }
     for (const auto& reply : fx.replies) {
         if (const int id = userIdOf(reply.user))
             context_.send(id, reply.cmd, reply.params);
@@ -79,14 +88,6 @@ void TableExtension::apply(Effects fx) {
                 vars.putText(v.name, std::get<std::string>(v.value));
         }
         context_.setRoomVariables(vars);
-    }
-    // One game per table: the room's id and name tell its game apart from any other.
-    const std::string gameId = std::to_string(context_.roomId()) + "/" + context_.roomName();
-    for (const auto& reward : fx.rewards) {
-        const auto result = context_.accounts().creditGameReward(reward.user, reward.points, gameId);
-        platform::debugTrace(kTrace, "reward of " + std::to_string(reward.points) + " for place " +
-                                         std::to_string(reward.place) + " to " + reward.user +
-                                         (result.credited ? "" : " already credited"));
     }
     for (const auto& user : fx.kicks) {
         platform::debugTrace(kTrace, "idle member taken off the table: " + user);

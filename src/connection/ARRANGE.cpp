@@ -6,6 +6,7 @@
 #include "connection/Seats.h"
 #include "connection/Start_gsv.h"
 #include "connection/TableParts.h"
+#include "online/TableServices.h"
 #include "platform/core/Trace.h"
 #include "platform/display/MovieClip.h"
 #include "rounds/Rounds.h"
@@ -36,8 +37,10 @@ void ARRANGE::arrange() {
         if (!player) continue;
         if (watching) {
             player->unFlipPlayerCards();
-        } else {
-            player->flipPlayerCards();
+        } else if (player->playerDeck) {
+            // The stand-ins of a hidden hand have no face to show.
+            for (const auto& card : player->playerDeck->cards)
+                if (card && !online::isHiddenCard(*card)) card->setIsDown(false);
         }
     }
 }
@@ -113,17 +116,20 @@ void ARRANGE::MakeParams(const platform::gsv::GsvObject& params, const std::stri
         } else if (command == "Call") {
             table_.callReply(params);
         } else {
-            // FIXME: TRICKS.GetPlayedCard comes with online trick play.
-            platform::debugTrace(kTrace, "\"Card\" reaches no trick play yet");
+            table_.GetPlayedCard(params);
         }
         check_player2();
     } else if (command == "FT") {
         voteReply(params);
+    } else if (command == "ResetGame") {
+        PrintParams(params);
+        table_.get_start_new_round(params);
+    } else if (command == "get_update_panels") {
+        table_.update_player_panel(params);
+    } else if (command == "Get_Load_Game") {
+        gsv_._SaveGame->FillLoadedData();
     } else if (command == "GetSmile") {
         table_.smileReply(params);
-    } else if (command == "ResetGame" || command == "get_update_panels" || command == "Get_Load_Game") {
-        // FIXME: new rounds, the seat-panel updates and the saved game come with their own work.
-        platform::debugTrace(kTrace, "\"" + command + "\" reaches no handler yet");
     } else if (command == "Test2") {
         PrintParams(params);
     }

@@ -6,9 +6,13 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/gsv/GsvClient.h"
 
+namespace platform {
+class KeyValueStore;
+}
 namespace rounds {
 class Rounds;
 }
@@ -66,6 +70,10 @@ public:
     // A new round controller over the seats (orvanta_web9.startRound), and the one being played, if any.
     virtual void startRound() {}
     virtual rounds::Rounds* currentRounds() { return nullptr; }
+    // The round controller dropped (rounds = none).
+    virtual void endRound() {}
+    // The device store of that name, opened; null where the app has no storage.
+    virtual platform::KeyValueStore* openStore(std::string_view /*name*/) { return nullptr; }
 };
 
 }  // namespace connection

@@ -1,10 +1,11 @@
 #pragma once
 // Objects the connection object owns for the whole run that belong to later parts of the game: the online saved
-// game, a table's teardown and the watcher's side of a table. Each holds only what the shared game state touches.
-// The lobby's base, with the table message queue, is LobbyBase.h; online scores are SCORE.h.
+// game, a table's teardown and the watcher's side of a table. Each holds only what the
+// shared game state touches. The lobby's base, with the table message queue, is LobbyBase.h.
 //
 // Index:
-//   SaveGame     online saved game
+//   SCORE        online scores and the score-sheet lists (SCORE.h)
+//   SaveGame     online saved game (SaveGame.h)
 //   ResetMyVars  teardown of a table
 //   Spectator    the watcher's side of a table
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "connection/SCORE.h"
+#include "connection/SaveGame.h"
 #include "platform/core/Signal.h"
 #include "platform/gsv/GsvEvents.h"
 #include "platform/gsv/GsvObject.h"
@@ -26,30 +28,26 @@ class AppLink;
 class Start_gsv;
 class TableParts;
 
-// The online saved game's record, kept in the store "MySavedDataOnline": whether a game is saved, the table's
-// options and room name, and whether the next table reloads it.
-// FIXME: saving a running game and reloading it at the table come with online trick play.
-class SaveGame {
+// The teardown of a table, for every way out of it (online, offline, a lost connection), after the open panels and
+// dialogs have closed and before the screen goes: the countdown, the cards on the table, the hands, the round, the
+// ranking icons, then the whole shared game state (Start_gsv::Reset_Vars_Quit) and the online saved game's
+// "LoadGame" false. Every step tolerates a missing piece.
+class ResetMyVars {
 public:
-    static constexpr std::string_view kStoreName = "MySavedDataOnline";
+    // The ranking icon's frame of the first place, which every seat shows after a teardown.
+    static constexpr int kFirstPlaceFrame = 2;
 
-    // Takes the record from `store`; a key that is missing or of another type keeps the field as it is.
-    void read(const platform::KeyValueStore& store);
-    // Puts the record into `store` and flushes it; answers whether it reached the disk.
-    bool write(platform::KeyValueStore& store) const;
-
-    bool SavedGame = false;
-    int AllowAI = 0;
-    int ChosenTime = 10;
-    std::string RoomName;
-    bool LoadGame = false;
+    void Reset(Start_gsv& gsv);
+    // The cards of the current trick off the trick view; the trick list itself stays as it is.
+    void RemoveCardsOnGround(Start_gsv& gsv);
+    // Every seat panel's ranking icon on the first place.
+    void ResetPanels(TableParts* table);
 };
 
-// FIXME: the teardown of a table (ResetMyVars.Reset) comes with online trick play; it ends in
-// Start_gsv::Reset_Vars_Quit.
-class ResetMyVars {};
-
-// FIXME: watching a table comes with online trick play.
-class Spectator {};
+// The watcher's side of a table. No table has watchers; only the user who last asked to see the local cards is kept.
+class Spectator {
+public:
+    std::string SpectatorIDCardsRequest;
+};
 
 }  // namespace connection

@@ -80,8 +80,7 @@ public:
     std::optional<int> myPlace;
     // UpdateMyPoints has run for the table being played.
     bool MyPointsUpdated = false;
-    // Called by UpdateMyPoints once the place is fixed: the reward points' read and write start from here.
-    // FIXME: the reward points' web requests (GetDataBase, SaveToDataBase) and the level text hook in here.
+    // Called by UpdateMyPoints once the place is fixed: the app reads the credited total back from here.
     std::function<void(std::optional<int> place)> onMyPlaceFixed;
 
     // The total of seat 1 to 4.

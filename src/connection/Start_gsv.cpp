@@ -15,6 +15,7 @@
 #include "connection/Seats.h"
 #include "connection/TableParts.h"
 #include "offline/Seats.h"
+#include "online/TableServices.h"
 #include "platform/core/Trace.h"
 #include "platform/display/MovieClip.h"
 
@@ -54,7 +55,7 @@ platform::MovieClip* clipAt(platform::Container* panel, std::string_view path) {
 // [SECTION] Construction
 
 Start_gsv::Start_gsv(platform::Tweener& tweens, AppLink& app, std::uint32_t dealSeed, const LobbyMaker& makeLobby)
-    : _SaveGame(std::make_unique<SaveGame>()),
+    : _SaveGame(std::make_unique<SaveGame>(*this)),
       _SCORE(std::make_unique<SCORE>(*this, app)),
       _ResetMyVars(std::make_unique<ResetMyVars>()),
       _LOBBY(makeLobby ? makeLobby(*this, app, tweens) : std::make_unique<LobbyBase>(*this, app, tweens)),
@@ -289,7 +290,14 @@ void Start_gsv::send_cards_to_all_players() {
     table->handStrip().addChild(players[static_cast<std::size_t>(myChair % 4)]->playerDeck->container);
 
     for (int n = 1; n <= 4; ++n) {
-        const auto cards = velmora::core::readHand(texts[static_cast<std::size_t>(n - 1)]);
+        const std::string& text = texts[static_cast<std::size_t>(n - 1)];
+        // Another seat's hand comes as one "x," per card: face-down stand-ins, not in the dealt list.
+        if (const auto hidden = online::hiddenHandSize(text)) {
+            for (std::size_t i = 0; i < *hidden; ++i)
+                players[static_cast<std::size_t>(n - 1)]->addCard(online::makeHiddenCard());
+            continue;
+        }
+        const auto cards = velmora::core::readHand(text);
         if (!cards) {
             platform::debugTrace(kTrace, "send_cards_to_all_players: hand text of player " + std::to_string(n) +
                                              " is not a hand: \"" + texts[static_cast<std::size_t>(n - 1)] + "\"");

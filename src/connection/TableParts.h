@@ -74,8 +74,16 @@ public:
     // bid winner's (CALL.update_player1_call_icon.., BID.update_bid_winner_icon).
     virtual void showBidBadges() {}
     virtual void showCallBadges() {}
+    // Online trick play's "Card" reply (TRICKS.GetPlayedCard) and a new round's deal (ROUNDS.get_start_new_round).
+    virtual void GetPlayedCard(const platform::gsv::GsvObject& /*params*/) {}
+    virtual void get_start_new_round(const platform::gsv::GsvObject& /*params*/) {}
+    // The turn countdown stopped with its clip reset, and its idle counter back at 0 (Computer.IdleCounter,
+    // IdleTime, ResetMyFrame).
+    virtual void resetCountdown() {}
     // The local restart vote cleared and the restart item refreshed (ROUNDS.VoteReset, CheckResetVisible).
     virtual void clearRestartVote() {}
+    // The seat panels from a "get_update_panels" reply (UPDATE.update_player_panel).
+    virtual void update_player_panel(const platform::gsv::GsvObject& /*params*/) {}
 
     // [SECTION] Online scores (SCORE)
     // Replaces every row of the score sheet with `rows` (round 1 first) and rebuilds the sheet's scroll.

@@ -15,6 +15,7 @@
 #include "connection/PendingParts.h"
 #include "connection/Start_gsv.h"
 #include "connection/TableParts.h"
+#include "online/TableServices.h"
 #include "platform/core/Trace.h"
 #include "rounds/RoundHost.h"
 #include "rounds/Rounds.h"
@@ -55,10 +56,7 @@ std::string seatKey(int seat, std::string_view suffix) {
 
 // Another seat's hand as the server shows it: its cards in full, or one "x," per card.
 bool hiddenHand(std::string_view text) {
-    if (text.size() % 2 != 0) return false;
-    for (std::size_t i = 0; i < text.size(); i += 2)
-        if (text[i] != 'x' || text[i + 1] != ',') return false;
-    return true;
+    return online::hiddenHandSize(text).has_value();
 }
 
 bool isHand(std::string_view text) {

@@ -15,7 +15,6 @@
 #include "badges/BID.h"
 #include "badges/CALL.h"
 #include "badges/PASS.h"
-#include "badges/SeatBadge.h"
 #include "cards/core/CardText.h"
 #include "cards/visual/TableDeck.h"
 #include "cards/visual/VisualCard.h"
@@ -614,7 +613,7 @@ void StartGame::RoundFinished() {
     gsv.trick_count = 0;
     gsv.who_is_turn = 1;
     gsv.dash_phase_finished = false;
-    for (int panel = 0; panel < kSeats; ++panel) badges::SeatBadge(table_, panel).resetForNewDeal();
+    table_._ROUNDS->reset_all_icons();
     if (gsv.player1 && gsv.player1->playerDeck) {
         const auto& hand = gsv.player1->playerDeck->container;
         if (hand && hand->parent() == &table_.handStrip()) table_.handStrip().removeChild(hand.get());

@@ -81,28 +81,33 @@ void TRICK_OFFLINE::finish_trick() {
     velmora::visual::TableDeck& deck = *gsv.tableDeck;
     int side = table_.panelForChair(gsv.trick_winner - 1);
     if (side < 0) side = static_cast<int>(TableSide::Bottom);
-    const platform::Point target = sweepTarget(deck, side);
+    sweepCards(table_.tweens(), lifetime_.token(), deck, sweepTarget(deck, side), kSweepSeconds, kSweepDelaySeconds,
+               [this] { end_trick(); });
+}
+
+void TRICK_OFFLINE::sweepCards(platform::Tweener& tweens, const platform::Owner& owner,
+                               velmora::visual::TableDeck& deck, platform::Point target, double seconds, double delay,
+                               const std::function<void()>& ended) {
     int sweeping = 0;
     for (int chair = 0; chair < kSeats; ++chair) {
         const CardView& card = deck.playerCardOf(chair);
         if (!card || card->parent() != &deck) continue;
         const platform::Point from{card->x(), card->y()};
         std::weak_ptr<velmora::visual::VisualCard> weak = card;
-        // A value tween owned by this routine: it stops, with its end, once the routine is gone, although the
-        // card itself lives on in the dealt hands.
-        table_.tweens().value(
-            lifetime_.token(), kSweepSeconds, 0, 1,
-            [weak, from, target](double p) {
-                if (auto c = weak.lock())
-                    c->setPosition(from.x + (target.x - from.x) * p, from.y + (target.y - from.y) * p);
-            },
-            {.ease = platform::ease::expoInOut, .delay = kSweepDelaySeconds, .onComplete = [this] { end_trick(); }});
+        // A value tween owned by the caller: it stops, with its end, once the owner is gone, although the card
+        // itself lives on in the dealt hands.
+        tweens.value(owner, seconds, 0, 1,
+                     [weak, from, target](double p) {
+                         if (auto c = weak.lock())
+                             c->setPosition(from.x + (target.x - from.x) * p, from.y + (target.y - from.y) * p);
+                     },
+                     {.ease = platform::ease::expoInOut, .delay = delay, .onComplete = ended});
         ++sweeping;
     }
     if (sweeping == 0) {
         // Nothing to move: the trick is collected when a sweep would have ended.
         table::Table::app().dtrace("offline: the trick to sweep has no card on the table");
-        table_.tweens().delayedCall(lifetime_.token(), kSweepDelaySeconds + kSweepSeconds, [this] { end_trick(); });
+        tweens.delayedCall(owner, delay + seconds, ended);
     }
 }
 

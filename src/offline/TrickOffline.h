@@ -8,10 +8,12 @@
 //   [SECTION] Last trick
 //   [SECTION] Tricks texts
 
+#include <functional>
 #include <memory>
 
 #include "platform/core/Signal.h"
 #include "platform/display/Geometry.h"
+#include "platform/tween/Tweener.h"
 
 namespace velmora::visual {
 class VisualCard;
@@ -52,6 +54,10 @@ public:
     // Where the sweep takes the cards of a trick won at `side` (0 bottom, 1 right, 2 top, 3 left): past the edge
     // the side's cards came in from.
     static platform::Point sweepTarget(const velmora::visual::TableDeck& deck, int side);
+    // Moves every card of the trick view that lies on it to `target` in `seconds` after `delay`, each tween owned
+    // by `owner`; `ended` runs at the end of each, or once after the same time when no card is on the view.
+    static void sweepCards(platform::Tweener& tweens, const platform::Owner& owner, velmora::visual::TableDeck& deck,
+                           platform::Point target, double seconds, double delay, const std::function<void()>& ended);
 
     // [SECTION] Last trick
     // The previous trick leaves the last-trick layer and the trick just collected takes its place 0.1 s later,

@@ -25,6 +25,7 @@
 #include "connection/TableParts.h"
 #include "lobby/Home.h"
 #include "lobby/LOBBY.h"
+#include "online/RewardPoints.h"
 #include "platform/core/Trace.h"
 #include "rounds/RoundHost.h"
 #include "rounds/Rounds.h"
@@ -112,6 +113,10 @@ orvanta_web9::orvanta_web9(platform::Services& services, QuitHook quit, std::uin
       services_(services),
       quit_(std::move(quit)) {
     setName("orvanta");
+    gsv_class->_SaveGame->open(services_.storage(), [this] { return gameClient(); });
+    rewardPoints = std::make_unique<online::RewardPoints>(*this);
+    // The table credits the reward itself; once the place is fixed the app reads the new total back.
+    gsv_class->_SCORE->onMyPlaceFixed = [this](std::optional<int>) { rewardPoints->GetDataBase(); };
     platform::Library& library = services_.library();
     landscapeBg_ = library.make("shell_bg_landscape");
     portraitBg_ = library.make("shell_bg_portrait");
@@ -384,6 +389,14 @@ void orvanta_web9::startRound() {
     // The table screen on display plays the round; any other screen gives the round nothing to play on.
     auto* host = dynamic_cast<rounds::RoundHost*>(screensInterface.get());
     rounds = std::make_unique<rounds::Rounds>(gsv_class->players, gsv_class->myChair, host);
+}
+
+void orvanta_web9::endRound() {
+    rounds.reset();
+}
+
+platform::KeyValueStore* orvanta_web9::openStore(std::string_view name) {
+    return &services_.storage().open(name);
 }
 
 void orvanta_web9::playSound() {

@@ -32,6 +32,9 @@
 #include "shell/LoginManager.h"
 #include "shell/Version.h"
 
+namespace online {
+class RewardPoints;
+}
 namespace rounds {
 class Rounds;
 }
@@ -111,6 +114,8 @@ public:
     double deviceHeight = 0;
     double scaler = 1;
     std::unique_ptr<rounds::Rounds> rounds;
+    // The reward points' read at an online game's end.
+    std::unique_ptr<online::RewardPoints> rewardPoints;
     int lang = 1;
     bool mute = false;
     std::string playerFbName;
@@ -173,6 +178,8 @@ public:
     void setFriendRequest(const std::string& nickName, const std::string& userName, int id) override;
     void openTable() override { addScreen("Play"); }
     rounds::Rounds* currentRounds() override { return rounds.get(); }
+    void endRound() override;
+    platform::KeyValueStore* openStore(std::string_view name) override;
 
 private:
     void readSettings();

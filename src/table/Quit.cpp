@@ -17,7 +17,6 @@
 #include "offline/StartGame.h"
 #include "platform/core/Trace.h"
 #include "platform/gsv/GsvClient.h"
-#include "platform/storage/KeyValueStore.h"
 #include "rounds/Rounds.h"
 #include "shell/orvanta_web9.h"
 #include "table/Table.h"
@@ -27,8 +26,6 @@ namespace table {
 namespace {
 
 constexpr std::string_view kArea = "table";
-// The ranking badge's frame of a seat that holds no place yet.
-constexpr int kUnrankedFrame = 2;
 
 }  // namespace
 
@@ -247,9 +244,7 @@ void Quit::closeOverlays() {
 }
 
 void Quit::removeOnlineLastTrick() {
-    // FIXME: online trick play's TRICKS.RemoveLastTrick takes this over; until then the layer's cards go,
-    // whoever put them there.
-    table_.LastTrickContainer->removeChildren();
+    table_._TRICKS->RemoveLastTrick();
 }
 
 void Quit::hideBidAndDashInPlay() {
@@ -264,48 +259,18 @@ void Quit::hidePhasePanels() {
 }
 
 void Quit::stopCountdown() {
-    // FIXME: the countdown runs once online trick play builds it; stopping it now puts its clip on the idle frame.
+    // Stopped, its clip on the idle frame; an answer it had scheduled answers nothing.
     table_.countdown().stopTimer();
 }
 
 void Quit::teardown() {
-    shell::orvanta_web9& app = Table::app();
-    connection::Start_gsv& gsv = *app.gsv_class;
-    table_._Computer->IdleCounter = 0;
-    stopCountdown();
-    if (app.current_layout != "table") return;
-
-    // The cards on the table leave the trick view, and the own hand the hand strip.
-    auto offTheTrick = [&gsv](const std::vector<connection::CardView>& cards) {
-        for (const auto& card : cards)
-            if (card && gsv.tableDeck && card->parent() == gsv.tableDeck.get()) card->removeFromParent();
-    };
-    offTheTrick(table_._TRICKS->tempCardsTableArray);
-    offTheTrick(table_._OFFLINEGame->_CPU->tempCardsTableArray);
-    if (gsv.myChair >= 0 && gsv.myChair < static_cast<int>(gsv.players.size())) {
-        const auto& seat = gsv.players[static_cast<std::size_t>(gsv.myChair)];
-        if (seat && seat->playerDeck && seat->playerDeck->container &&
-            seat->playerDeck->container->parent() == &table_.handStrip())
-            seat->playerDeck->container->removeFromParent();
-    }
-    app.rounds.reset();
-    // New seat records drop the four hand views with their cards.
-    gsv.makePlayers();
-    for (int k = 0; k < 4; ++k) {
-        if (platform::Container* panel = table_.seatPanel(k))
-            if (auto* standing = dynamic_cast<platform::MovieClip*>(panel->find("tarteb")))
-                standing->gotoAndStop(kUnrankedFrame);
-    }
-    // FIXME: the round-started flags of online trick play are cleared here once they exist.
-    gsv.Reset_Vars_Quit();
-    platform::KeyValueStore& saved = app.services().storage().open("MySavedDataOnline");
-    saved.setBool("LoadGame", false);
-    if (!saved.flush()) platform::debugTrace(kArea, "the online saved game's store could not be written");
+    connection::Start_gsv& gsv = *Table::app().gsv_class;
+    gsv._ResetMyVars->Reset(gsv);
 }
 
 void Quit::clearRestartVote() {
     table_._ROUNDS->VoteReset = false;
-    table_.CheckResetVisible(Table::RestartTap::Remove);
+    table_._ROUNDS->CheckResetVisible(true);
 }
 
 void Quit::switchTo(std::string_view screenName) {

@@ -95,9 +95,7 @@ private:
     void hideBidAndDashInPlay();
     void hidePhasePanels();
     void stopCountdown();
-    // The table's teardown: the idle counter, the countdown, the cards and hands on the table, the round, the
-    // ranking badges, then the full reset of the shared game state.
-    // FIXME: the connection object's _ResetMyVars.Reset takes this over with online trick play.
+    // The table's teardown (the connection object's ResetMyVars.Reset).
     void teardown();
     void emptySeats();
     void clearRestartVote();

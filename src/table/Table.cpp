@@ -129,15 +129,13 @@ private:
     Table& table_;
 };
 
-// The turn countdown's settings live in the table's Computer object.
-// FIXME: the countdown itself (its ticks and its expiry) comes with online trick play; starting and stopping it
-// only trace until then.
+// The turn countdown is the table's Computer object.
 class Table::RoundCountdown : public rounds::TurnCountdown {
 public:
     explicit RoundCountdown(Table& table) : table_(table) {}
-    void StartTimer() override { platform::debugTrace(kArea, "StartTimer: the turn countdown is not built yet"); }
-    void stopTimer() override { table_.resetTurnClock(); }
-    void setChosenTime(int seconds) override { table_._Computer->ChosenTime = seconds; }
+    void StartTimer() override { table_._Computer->StartTimer(); }
+    void stopTimer() override { table_._Computer->stopTimer(); }
+    void setChosenTime(int seconds) override { table_._Computer->newRound(seconds); }
     void setAutoPlay(bool on) override { table_._Computer->AutoPlay = on; }
 
 private:
@@ -207,13 +205,19 @@ Table::Table(double width, double height, double scale)
     _CALL = &badges_->_CALL;
     _PASS = &badges_->_PASS;
     _Avoid = &badges_->_Avoid;
-    _TRICKS = std::make_unique<online::TRICKS>();
+    _TRICKS = std::make_unique<online::TRICKS>(*this);
     _ARRANGE = std::make_unique<connection::ARRANGE>(gsv, *this);
     _INVITATION = std::make_unique<connection::INVITATION>();
-    _ROUNDS = std::make_unique<online::ROUNDS>();
-    _UPDATE = std::make_unique<online::UPDATE>();
+    _ROUNDS = std::make_unique<online::ROUNDS>(*this);
+    _UPDATE = std::make_unique<online::UPDATE>(*this);
     _TableSmileIcons = std::make_unique<social::TableSmileIcons>(application.services(), smileTable());
-    _Computer = std::make_unique<online::Computer>();
+    _Computer = std::make_unique<online::Computer>(
+        *this,
+        online::Computer::Hooks{
+            .rounds = [] { return currentRounds(); },
+            .clock = [this] { return childAt<platform::MovieClip>(panel0.get(), "player_image.timer_human"); },
+            .kick = [this] { _Quit->QuitGameClickedONLINE(Quit::Kicked::Yes, std::string(Quit::kIdleKickMessage)); },
+            .trickCards = [this] { return &_TRICKS->tempCardsTableArray; }});
 
     panel0 = makeAs<SeatPanel>("player_1_panel", "panel0");
     panel1 = makeAs<SeatPanel>("player_2_panel", "panel1");

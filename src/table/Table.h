@@ -111,6 +111,9 @@ public:
     // The score sheet's header name of `column` (chair 0 to 3) and the summary's name of `place` (0 to 3).
     void CheckNameTypeFillScoreSheet(const std::string& name, int column);
     void CheckNameTypeFillBolaEnd(const std::string& name, int place) override;
+    // Panel 0 to 3, and the score sheet's header picture of column (chair) 0 to 3; null when missing.
+    SeatPanel* seatPanelAt(int panel) const;
+    shell::PictureHolder* scoreSheetPicture(int column) const;
 
     // [SECTION] Overlays and switches
     // The score sheet and the end-of-game summary (TableScoreSheet.cpp).
@@ -139,15 +142,6 @@ public:
     void contactUsHandeler();
     // The share buttons' tap: a screenshot of the table, uploaded and offered to the share sheet.
     void share_table();
-    // The settings menu's restart item for the restart vote: dimmed and without a tap while the local vote is
-    // pending, for a watcher and once the room's game is over ("end" 1); otherwise at full strength, its tap
-    // sending the vote unless `tap` is RestartTap::Remove (a leave).
-    // FIXME: online trick play moves this into ROUNDS.CheckResetVisible, which every new round and the end of a
-    // start-with-computers vote call too.
-    enum class RestartTap { Bind, Remove };
-    void CheckResetVisible(RestartTap tap = RestartTap::Bind);
-    // The restart item's tap: the local vote kept, the item refreshed, then "rst" to the table's room.
-    void SendRestartRound();
     // Hides the summary and lays its name fields over the places of the four standings.
     void PrepareBolaEndMc();
     // Shows the summary with its score button bound to ScoreSheetClickedBolaEnd and its back button to the leave
@@ -265,8 +259,7 @@ public:
     rounds::RoundBadges& badges() override { return *badgeDrawings_; }
     rounds::TurnCountdown& countdown() override;
     rounds::OfflineEngine* offlineEngine() override;
-    // FIXME: null until online trick play hands cards over.
-    rounds::TrickPlay* trickPlay() override { return nullptr; }
+    rounds::TrickPlay* trickPlay() override { return _TRICKS.get(); }
     platform::gsv::Client* gameClient() override;
     // The bid panel's controls; null while the panel has no content.
     platform::Container* bidPanelContent();
@@ -289,12 +282,16 @@ public:
     void GlowPanel(int chair) override;
     void glowAutoPlayWhenOn() override;
     void clearRestartVote() override;
+    void resetCountdown() override;
+    void GetPlayedCard(const platform::gsv::GsvObject& params) override { _TRICKS->GetPlayedCard(params); }
+    void get_start_new_round(const platform::gsv::GsvObject& params) override { _ROUNDS->get_start_new_round(params); }
     void bidReply(const platform::gsv::GsvObject& params) override;
     void passReply(const platform::gsv::GsvObject& params) override;
     void callReply(const platform::gsv::GsvObject& params) override;
     void showBidBadges() override;
     void showCallBadges() override;
     void smileReply(const platform::gsv::GsvObject& params) override;
+    void update_player_panel(const platform::gsv::GsvObject& params) override;
 
     // [SECTION] Table objects (each lives exactly as long as the screen)
     std::unique_ptr<offline::StartGame> _OFFLINEGame;

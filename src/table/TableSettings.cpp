@@ -7,7 +7,6 @@
 //   [SECTION] Helpers
 //   [SECTION] Quit box
 //   [SECTION] Settings menu
-//   [SECTION] Restart vote
 //   [SECTION] Last trick
 //   [SECTION] Phase panels
 //   [SECTION] One-touch play and the smiley picker
@@ -142,7 +141,7 @@ void Table::SettingsClicked() {
     if (!open) {
         SettingsContainer->setVisible(false);
         for (auto* button : buttons) button->setVisible(true);
-        if (!offline) restartTap_.disconnect();
+        if (!offline) _ROUNDS->unbindRestart();
         return;
     }
 
@@ -160,42 +159,12 @@ void Table::SettingsClicked() {
         setLive(restart.get(), Live::No);
         return;
     }
-    restartTap_.disconnect();
+    _ROUNDS->unbindRestart();
     setLive(restart.get(), Live::No);
     // The vote is open only once the room's game has started.
-    if (auto variables = joinedRoomVariables(); variables && variables->getText("bd2") == "yes") CheckResetVisible();
+    if (auto variables = joinedRoomVariables(); variables && variables->getText("bd2") == "yes")
+        _ROUNDS->CheckResetVisible();
     if (save) save->setVisible(false);
-}
-
-// [SECTION] Restart vote
-
-void Table::CheckResetVisible(RestartTap tap) {
-    auto restart = _SettingsMenu->getChildByName("restart");
-    if (!restart) return;
-    const bool watcher = app().gsv_class->_LOBBY->IamSpectator;
-    if (watcher || _ROUNDS->VoteReset) {
-        restartTap_.disconnect();
-        setLive(restart.get(), Live::No);
-    } else {
-        setLive(restart.get(), Live::Yes);
-        if (tap == RestartTap::Bind)
-            restartTap_ = restart->on(platform::events::click, [this](platform::Event&) { SendRestartRound(); });
-        else
-            restartTap_.disconnect();
-    }
-    // A game that is over has nothing to restart.
-    if (auto variables = joinedRoomVariables(); variables && variables->getInt("end") == 1) {
-        restartTap_.disconnect();
-        setLive(restart.get(), Live::No);
-    }
-}
-
-void Table::SendRestartRound() {
-    _ROUNDS->VoteReset = true;
-    CheckResetVisible();
-    platform::gsv::Client* client = app().gameClient();
-    if (!client || !client->sendExtensionRequest("rst", {}))
-        platform::debugTrace(kArea, "SendRestartRound: no table room to send the restart vote to");
 }
 
 // [SECTION] Last trick

@@ -89,7 +89,12 @@ void Table::glowAutoPlayWhenOn() {
 
 void Table::clearRestartVote() {
     _ROUNDS->VoteReset = false;
-    CheckResetVisible();
+    _ROUNDS->CheckResetVisible();
+}
+
+void Table::resetCountdown() {
+    _Computer->IdleCounter = 0;
+    countdown().stopTimer();
 }
 
 void Table::bidReply(const platform::gsv::GsvObject& params) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ResumedTable.h"
 #include "TableRecords.h"
 #include "connection/Start_gsv.h"
 #include "platform/gsv/RecordingGsvClient.h"
@@ -20,46 +21,6 @@ namespace {
 
 namespace gsv = platform::gsv;
 using platform::gsv::GsvObject;
-
-constexpr int kTableRoom = 41;
-
-// The app logged in through Home and seated at a table room whose record has not come yet.
-class ResumedTable {
-public:
-    explicit ResumedTable(int width = 1920, int height = 1080, int lang = 1) : t(width, height) {
-        shell::orvanta_web9& app = t.start();
-        app.playerFbId = "dev1";
-        app.playerFbName = "Sami";
-        app.setLanguage(lang);
-        app.addScreen("Home");
-        client = t.harness.gsv();
-        client->push(gsv::ConfigLoaded{});
-        client->push(gsv::ConnectionResult{true, {}});
-        client->push(gsv::LoginOk{gsv::User{11, "dev1"}, "myOrvantaDemo", {}});
-        client->push(gsv::BuddyListInit{});
-        gsv::Room lobby;
-        lobby.id = 1;
-        lobby.name = "homeChat";
-        client->push(gsv::RoomJoined{lobby});
-        gsv::Room table;
-        table.id = kTableRoom;
-        table.name = "Table of Sami";
-        table.isGame = true;
-        client->push(gsv::RoomJoined{table});
-        t.harness.advance(0.1);
-    }
-
-    shell::orvanta_web9& app() { return *t.app; }
-    connection::Start_gsv& gsv() { return *t.app->gsv_class; }
-    table::Table* table() { return app().screenAs<table::Table>("table"); }
-    void reply(const std::string& command, GsvObject params = {}) {
-        client->push(gsv::ExtensionResponse{command, std::move(params), kTableRoom});
-        t.harness.advance(1.5);
-    }
-
-    shelltest::ShellApp t;
-    gsv::RecordingClient* client = nullptr;
-};
 
 // The local player in chair 2 (seat 3), seat `turn` to move, in `phase`.
 GsvObject record(const std::string& phase, int turn) {

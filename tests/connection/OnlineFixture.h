@@ -10,49 +10,15 @@
 #include <vector>
 
 #include "TableDouble.h"
+#include "ZoneInProcess.h"
 #include "connection/Start_gsv.h"
 #include "platform/gsv/RecordingGsvClient.h"
 #include "platform/gsv/TransportClient.h"
-#include "server/accounts/MemoryAccounts.h"
-#include "server/auth/SessionToken.h"
-#include "server/core/Extension.h"
-#include "server/core/PicturePolicy.h"
-#include "server/core/Zone.h"
-#include "server/table/TableExtension.h"
-#include "server/testing/LoopClock.h"
 #include "server/testing/MemoryTransport.h"
 
 namespace connection_test {
 
 namespace gsv = platform::gsv;
-
-// A zone on the test's clock with dev accounts "dev1".."dev6" and the table extension, and a configuration file
-// that names it.
-class ZoneInProcess {
-public:
-    explicit ZoneInProcess(platform::Loop& loop) : clock(loop) {
-        accounts.addDevAccounts(6);
-        registry.add(std::string(server::core::kTableExtensionId), std::string(server::core::kTableExtensionClass),
-                     [](server::core::ExtensionContext& context) {
-                         return std::make_unique<server::table::TableExtension>(context, server::core::PicturePolicy{},
-                                                                                23);
-                     });
-        configPath = std::filesystem::temp_directory_path() /
-                     ("orvanta-gsv-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".xml");
-        std::ofstream(configPath) << "<gsvConfig><ip>127.0.0.1</ip><port>9933</port><zone>myOrvantaDemo</zone>"
-                                     "</gsvConfig>";
-    }
-    ~ZoneInProcess() { std::filesystem::remove(configPath); }
-
-    std::string tokenFor(const std::string& account) { return tokens.issue(account, clock.epochSeconds()); }
-
-    server::testing::LoopClock clock;
-    server::accounts::MemoryAccounts accounts;
-    server::auth::SessionTokens tokens{std::string(32, 's')};
-    server::core::ExtensionRegistry registry;
-    server::core::Zone zone{clock, accounts, tokens, registry};
-    std::filesystem::path configPath;
-};
 
 // The app as the connection object sees it. With a zone its clients are real; without, recording ones.
 class OnlineApp : public connection::AppLink {

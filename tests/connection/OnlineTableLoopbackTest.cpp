@@ -7,114 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "OnlineFixture.h"
+#include "LoopbackTable.h"
 #include "platform/AppSettings.h"
 #include "platform/net/FakeHttpClient.h"
 #include "shell/WebServices.h"
-#include "shell/orvanta_web9.h"
-#include "support/ScriptedSeat.h"
-#include "support/ServicesHarness.h"
-#include "table/Table.h"
 
 namespace connection_test {
 namespace {
 
-// The app whose clients reach the zone in this process.
-class LoopbackApp : public shell::orvanta_web9 {
-public:
-    LoopbackApp(platform::Services& services, ZoneInProcess& zone)
-        : orvanta_web9(
-              services, [] {}, 7u),
-          zone_(zone),
-          loop_(services.loop()) {}
-    std::string gsvConfigPath() const override { return zone_.configPath.string(); }
-    std::unique_ptr<gsv::Client> makeGsvClient() override {
-        return std::make_unique<gsv::TransportClient>(
-            loop_, std::make_unique<server::testing::MemoryTransport>(loop_, zone_.zone));
-    }
-
-private:
-    ZoneInProcess& zone_;
-    platform::Loop& loop_;
-};
-
-class OnlineTableLoopback : public ::testing::Test {
-protected:
-    OnlineTableLoopback() : zone(harness.loop()) {
-        app = std::make_shared<LoopbackApp>(harness.services(), zone);
-        harness.stage().addChild(app);
-        app->playerFbId = "dev1";
-        app->playerFbName = "Sami";
-        app->gsv_class->sessionToken = zone.tokenFor("dev1");
-    }
-    ~OnlineTableLoopback() override {
-        seats.clear();
-        harness.stage().removeChild(app.get());
-    }
-
-    connection::Start_gsv& gsv() { return *app->gsv_class; }
-    table::Table* table() { return app->screenAs<table::Table>("table"); }
-
-    // Home, as the lobby's create-table dialog would then create a table for four, without computers unless asked.
-    int createTable(int allowAI = 0) {
-        app->addScreen("Home");
-        harness.advance(1);
-        gsv::RoomSettings settings;
-        settings.name = "Table of Sami";
-        settings.maxUsers = 4;
-        settings.isGame = true;
-        settings.maxVariables = 200;
-        settings.extension = gsv::RoomExtension{std::string(connection::Start_gsv::EXTENSION_ID),
-                                                std::string(connection::Start_gsv::EXTENSIONS_CLASS)};
-        gsv().room_creator = true;
-        gsv().player_position = "position1";
-        gsv().allowAI = allowAI;
-        gsv().gsv->createRoom(settings);
-        harness.advance(1);
-        auto room = gsv().gsv->lastJoinedRoom();
-        return room ? room->id : 0;
-    }
-    void seatThree(int roomId) { seatUpTo(roomId, 4); }
-    // Scripted players in seats 2..lastSeat.
-    void seatUpTo(int roomId, int lastSeat) {
-        for (int seat = 2; seat <= lastSeat; ++seat) {
-            const std::string account = "dev" + std::to_string(seat);
-            seats.push_back(std::make_unique<support::ScriptedSeat>(harness.loop(), zone.zone, account, seat));
-            seats.back()->logIn(zone.tokenFor(account));
-        }
-        harness.advance(0.5);
-        for (auto& s : seats) s->sit(roomId);
-    }
-
-    // A second app, "dev5" named Omar, on the connection object with a table double.
-    struct SecondApp {
-        SecondApp(support::ServicesHarness& harness, ZoneInProcess& zone)
-            : app(harness.loop(), &zone), gsv(harness.tweens(), app, 9), table(gsv) {
-            app.id = "dev5";
-            app.name = "Omar";
-            app.gsvObject = &gsv;
-            app.table = &table;
-            gsv.sessionToken = zone.tokenFor("dev5");
-        }
-        OnlineApp app;
-        connection::Start_gsv gsv;
-        TableDouble table;
-    };
-    // Logs the second app in and sits it at `room` in `position` ("position1".."position4").
-    void sit(SecondApp& other, int room, const std::string& position) {
-        other.gsv.go_game();
-        harness.advance(1);
-        ASSERT_TRUE(other.gsv.connectionLost);
-        other.gsv.player_position = position;
-        other.gsv.gsv->joinRoom(room);
-        harness.advance(3);
-    }
-
-    support::ServicesHarness harness;
-    ZoneInProcess zone;
-    std::shared_ptr<LoopbackApp> app;
-    std::vector<std::unique_ptr<support::ScriptedSeat>> seats;
-};
+using OnlineTableLoopback = LoopbackTable;
 
 TEST_F(OnlineTableLoopback, LoginCreateGreetingsRecordStartAndTheDashQuestion) {
     const int room = createTable();

@@ -1,10 +1,10 @@
 #pragma once
-// Plays the local seat (seat 1) of an offline table as a player would, by the computer seats' own strategies:
-// "no" on the Dash question, the bid strategy's bid or pass on the bid panel, the standing bid as the final bid,
-// the call estimate on the call panel (the last caller's step off the forbidden number included), and the card
-// strategy's card tapped in the hand strip. Every choice is made by tapping what is on the stage, through its hit
-// test, and only a tap whose press lands on the control itself counts; a tap that cannot reach its control, or a
-// panel that stays open after its answer, is recorded as a fault rather than worked around.
+// Plays the local seat of a table as a player would (seat 1 offline; online the seat of the local chair), by the
+// computer seats' own strategies: "no" on the Dash question, the bid strategy's bid or pass on the bid panel, the
+// standing bid as the final bid, the call estimate on the call panel (the last caller's step off the forbidden number
+// included), and the card strategy's card tapped in the hand strip. Every choice is made by tapping what is on the
+// stage, through its hit test, and only a tap whose press lands on the control itself counts; a tap that cannot reach
+// its control, or a panel that stays open after its answer, is recorded as a fault rather than worked around.
 //
 // Like a player, the driver answers a prompt once it has been up for a moment (kReactionSeconds), when the panel's
 // markers have come to rest, and it taps only the number or suit that differs from the panel's selection.
@@ -35,6 +35,7 @@
 #include "offline/Seats.h"
 #include "offline/StartGame.h"
 #include "offline/TrickRules.h"
+#include "online/TableServices.h"
 #include "platform/core/Loop.h"
 #include "platform/display/PathLookup.h"
 #include "platform/display/Stage.h"
@@ -56,7 +57,6 @@ struct LocalMoveCounts {
 
 class LocalSeatDriver {
 public:
-    static constexpr int kLocalSeat = 1;
     // How long a prompt is up before the driver answers it: longer than the bid panel's marker slides (0.1 s).
     static constexpr double kReactionSeconds = 0.25;
 
@@ -69,7 +69,7 @@ public:
     LocalMove act() {
         if (!faults_.empty()) return LocalMove::None;
         table::Table* screen = app_.screenAs<table::Table>("table");
-        if (!screen || !screen->_OFFLINEGame || !app_.rounds) return LocalMove::None;
+        if (!screen || !screen->_OFFLINEGame || !screen->_TRICKS || !app_.rounds) return LocalMove::None;
         screen_ = screen;
         const Prompt prompt = promptUp();
         if (prompt == Prompt::None || prompt != seen_) {
@@ -99,6 +99,8 @@ private:
     static constexpr std::string_view kPassButton = "panel_content.btn_pass";
 
     double now() const { return app_.services().loop().now(); }
+    // The local seat's player number: the local chair's.
+    int localSeat() const { return app_.gsv_class->myChair + 1; }
 
     // [SECTION] Looking at the table
 
@@ -106,11 +108,11 @@ private:
     Prompt promptUp() const {
         const connection::Start_gsv& gsv = *app_.gsv_class;
         if (gsv.current_state == "dashCall") return shown(Panel::Dash, kDashNo) ? Prompt::Dash : Prompt::None;
-        if (gsv.who_is_turn != kLocalSeat) return Prompt::None;
+        if (gsv.who_is_turn != localSeat()) return Prompt::None;
         if (gsv.current_state == "bid" || gsv.current_state == "call") {
             if (!shown(Panel::Bid, kBidButton) || !app_.rounds->bidRound) return Prompt::None;
             if (gsv.current_state == "bid") return Prompt::Auction;
-            return gsv.BidWinner == kLocalSeat ? Prompt::FinalBid : Prompt::Call;
+            return gsv.BidWinner == localSeat() ? Prompt::FinalBid : Prompt::Call;
         }
         if (gsv.current_state == "PLAYING") {
             const auto& round = app_.rounds->orvantaRound;
@@ -139,7 +141,7 @@ private:
                 move = call(gsv);
                 break;
             case Prompt::Card:
-                return card(gsv, engine);
+                return card(gsv, engine, *screen_->_TRICKS);
         }
         if (move != LocalMove::None && shown(Panel::Bid, kBidButton))
             return fault("the bid panel stayed open after the local seat's answer");
@@ -158,10 +160,13 @@ private:
     // While the local seat is still bidding, every bid of the strategy stands: the limit on the computer seats'
     // bids counts only the bids made after the local seat passed.
     LocalMove bid(connection::Start_gsv& gsv) {
-        const std::vector<velmora::core::Card> hand = cardsOf(gsv.krootOf(kLocalSeat));
+        const std::vector<velmora::core::Card> hand = cardsOf(gsv.krootOf(localSeat()));
         const offline::BidAI decision(hand, gsv.minimumSuit, gsv.minimumCall);
-        if (decision.decision() == offline::BidMove::Pass)
+        if (decision.decision() == offline::BidMove::Pass) {
+            // Online the auction's standing winner is asked again with no pass offered: it keeps its bid.
+            if (!gsv.IsOffline && !shown(Panel::Bid, kPassButton)) return finalBid();
             return tap(Panel::Bid, kPassButton) ? LocalMove::Pass : LocalMove::None;
+        }
         if (!select(decision.callTricks(), decision.callTrump()) || !tap(Panel::Bid, kBidButton))
             return LocalMove::None;
         return LocalMove::Bid;
@@ -172,13 +177,14 @@ private:
 
     LocalMove call(connection::Start_gsv& gsv) {
         // The estimate reads the dealt hand, as for a computer seat: played cards stay in it until the next deal.
-        const std::vector<velmora::core::Card> dealt = cardsOf(gsv.krootOf(kLocalSeat));
+        const std::vector<velmora::core::Card> dealt = cardsOf(gsv.krootOf(localSeat()));
         const offline::Bid winningBid{gsv.minimumCall, gsv.minimumSuit};
-        const bool last = gsv.last_caller == kLocalSeat;
+        const bool last = gsv.last_caller == localSeat();
         int choice = 0;
         if (last) {
             int others = 0;
-            for (int seat = 2; seat <= offline::kSeats; ++seat) others += std::max(0, gsv.finalCallOf(seat));
+            for (int seat = 1; seat <= offline::kSeats; ++seat)
+                if (seat != localSeat()) others += std::max(0, gsv.finalCallOf(seat));
             choice = offline::CalculateCallTricksLastCaller(dealt, winningBid, offline::kMostTricks - others);
         } else {
             choice = offline::CalculateCallTricks(dealt, winningBid);
@@ -202,18 +208,22 @@ private:
         return true;
     }
 
-    LocalMove card(connection::Start_gsv& gsv, offline::StartGame& engine) {
-        if (gsv.players.empty() || !gsv.players[0] || !gsv.players[0]->playerDeck)
+    LocalMove card(connection::Start_gsv& gsv, offline::StartGame& engine, const online::TRICKS& tricks) {
+        const int seat = localSeat();
+        if (seat < 1 || seat > static_cast<int>(gsv.players.size()) || !gsv.players[seat - 1] ||
+            !gsv.players[seat - 1]->playerDeck)
             return fault("the local hand is live but there is no local seat");
-        std::vector<connection::CardView>& views = gsv.players[0]->playerDeck->cards;
+        std::vector<connection::CardView>& views = gsv.players[seat - 1]->playerDeck->cards;
         // The view the computer seats get: the hand in hand order, the seat's call and tricks, the trick's cards
-        // in the order played and the suit led.
+        // in the order played and the suit led. Online the trick and the tricks won are trick play's.
         const std::vector<velmora::core::Card> hand = cardsOf(views);
-        const std::vector<velmora::core::Card> onTable = cardsOf(engine._CPU->tempCardsTableArray);
+        const std::vector<velmora::core::Card> onTable =
+            cardsOf(gsv.IsOffline ? engine._CPU->tempCardsTableArray : tricks.tempCardsTableArray);
+        const int won[] = {tricks.P1TricksWon, tricks.P2TricksWon, tricks.P3TricksWon, tricks.P4TricksWon};
         offline::PlayView view;
         view.hand = hand;
-        view.bids = gsv.finalCallOf(kLocalSeat);
-        view.tricks = engine.tricksWonOf(kLocalSeat);
+        view.bids = gsv.finalCallOf(seat);
+        view.tricks = gsv.IsOffline ? engine.tricksWonOf(seat) : won[seat - 1];
         view.trump = gsv.final_suit;
         view.tableCards = onTable;
         view.trickSuit = gsv.trick_suit;

@@ -1,70 +1,20 @@
 #pragma once
-// A scripted player at a real zone in the test process: the app's own client on the in-memory transport, logged in
-// with a session token, seated in a table room, answering the table's replies with plain legal moves (the seat
-// bot of the table extension's tests). For the connection object's loopback tests; it needs the server library.
+// A scripted player at a real zone in the test process (SeatClient.h), for the connection object's loopback tests;
+// it needs the server library.
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "platform/core/Loop.h"
-#include "platform/gsv/TransportClient.h"
-#include "server/core/Zone.h"
-#include "server/table/SeatPlayer.h"
-#include "server/testing/MemoryTransport.h"
+#include "support/SeatClient.h"
 
 namespace support {
 
-class ScriptedSeat {
+class ScriptedSeat : public SeatClient {
 public:
-    // `seat` is the seat 1..4 it asks for.
-    ScriptedSeat(platform::Loop& loop, server::core::Zone& zone, std::string account, int seat)
-        : account_(std::move(account)), bot_(seat) {
-        auto transport = std::make_unique<server::testing::MemoryTransport>(loop, zone);
-        transport_ = transport.get();
-        client_ = std::make_unique<platform::gsv::TransportClient>(loop, std::move(transport));
-        connections_ += client_->events().extensionResponse.connect([this](const platform::gsv::ExtensionResponse& r) {
-            if (!answering_ || !r.roomId || *r.roomId != room_) return;
-            bot_.onReply(r.command, r.params, [this](const std::string& command, const platform::gsv::GsvObject& p) {
-                client_->sendExtensionRequest(command, p, platform::gsv::RequestTarget::room(room_));
-            });
-        });
-    }
-
+    using SeatClient::SeatClient;
     // Every reply the seat met had the keys and types the app reads.
-    ~ScriptedSeat() { EXPECT_EQ(bot_.fault, "") << account_; }
-
-    // Connects and logs in; the caller advances the loop.
-    void logIn(const std::string& token) {
-        client_->connect("127.0.0.1", 9933);
-        loginToken_ = token;
-        connections_ += client_->events().connection.connect([this](const platform::gsv::ConnectionResult& r) {
-            if (r.success) client_->login(account_, loginToken_, "myOrvantaDemo");
-        });
-    }
-    void sit(int roomId) {
-        room_ = roomId;
-        client_->joinRoom(roomId);
-    }
-    // Gets up: leaves the table room and stops answering.
-    void leave() {
-        answering_ = false;
-        client_->leaveRoom(room_);
-    }
-
-    platform::gsv::Client& client() { return *client_; }
-    const tabletest::SeatPlayer& bot() const { return bot_; }
-
-private:
-    std::string account_;
-    std::string loginToken_;
-    tabletest::SeatPlayer bot_;
-    server::testing::MemoryTransport* transport_ = nullptr;
-    std::unique_ptr<platform::gsv::TransportClient> client_;
-    int room_ = 0;
-    bool answering_ = true;
-    platform::Connections connections_;
+    ~ScriptedSeat() { EXPECT_EQ(bot().fault, "") << account(); }
 };
 
 }  // namespace support

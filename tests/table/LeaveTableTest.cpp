@@ -110,10 +110,12 @@ protected:
         probeTween = tweens().to(s.btn_help_mc, 5, {.alpha = 0.2});
         probeCall = tweens().delayedCall(5, [this] { ++probeCallRuns; });
         queueReplies();
+        online::CardView* last[] = {&s._TRICKS->lastCard1, &s._TRICKS->lastCard2, &s._TRICKS->lastCard3,
+                                    &s._TRICKS->lastCard4};
         for (int k = 0; k < 4; ++k)
-            s.LastTrickContainer->addChild(
-                std::make_shared<velmora::visual::VisualCard>(velmora::core::Card{10 + k, k}));
+            *last[k] = std::make_shared<velmora::visual::VisualCard>(velmora::core::Card{10 + k, k});
         s.trickLayer().addChild(gsv().tableDeck);
+        s._TRICKS->AddLastTrick();
         gsv().tableDeck->addCard(std::make_shared<velmora::visual::VisualCard>(velmora::core::Card{5, 2}), 1);
         s.activate_bid(true);
         s.activate_dash_call(true);

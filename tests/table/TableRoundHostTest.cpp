@@ -78,7 +78,7 @@ TEST_F(TableRound, TheAppBuildsTheRoundOverTheTableOnDisplay) {
     EXPECT_EQ(host->panels().bidPanelContent(), screen->panel_bid_mc->content());
     EXPECT_NE(host->panels().bidPanelContent(), nullptr) << "the art's bid panel has its content";
     EXPECT_EQ(host->offlineEngine(), static_cast<rounds::OfflineEngine*>(screen->_OFFLINEGame.get()));
-    EXPECT_EQ(host->trickPlay(), nullptr);
+    EXPECT_EQ(host->trickPlay(), static_cast<rounds::TrickPlay*>(screen->_TRICKS.get()));
     // The round's start settings land on the table's own parts.
     EXPECT_FALSE(screen->_Computer->AutoPlay);
     screen->OneTouchPLay = true;

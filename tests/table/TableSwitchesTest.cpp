@@ -262,7 +262,7 @@ TEST(RestartVote, OnceStartedTheVoteIsSentOnceAndStaysDimmedUntilANewRound) {
 
     // A new round clears the vote and refreshes the item, with the menu open.
     screen._ROUNDS->VoteReset = false;
-    screen.CheckResetVisible();
+    screen._ROUNDS->CheckResetVisible();
     EXPECT_DOUBLE_EQ(restart.alpha(), 1);
     on.t.harness.tap("_SettingsMenu.restart");
     EXPECT_EQ(on.gsvClient->extensionCommands().size(), 2u);
@@ -285,7 +285,7 @@ TEST(RestartVote, AGameThatIsOverHasNothingToRestart) {
     on.t.harness.tap("btn_settings_mc");
     ASSERT_TRUE(listens(item(screen, "restart")));
     on.setRoomVariables(started().putInt("end", 1));
-    screen.CheckResetVisible();
+    screen._ROUNDS->CheckResetVisible();
     EXPECT_DOUBLE_EQ(item(screen, "restart")->alpha(), 0.5);
     EXPECT_FALSE(listens(item(screen, "restart")));
     // Reopening keeps it so.
