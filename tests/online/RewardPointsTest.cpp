@@ -113,9 +113,13 @@ TEST(RewardPoints, AReplyThatIsNoTotalOrComesTooLateChangesNothing) {
         openOnlineTable(t, "42", "s");
         t.app->rewardPoints->GetDataBase();
         if (c.meanwhile) c.meanwhile(t);
+        // Home shows the account's own figures; the reply must not replace them either.
+        const int points = t.app->userPoints;
+        const int level = t.app->userLevel;
         t.harness.advance(2);
-        EXPECT_EQ(t.app->userPoints, 7);
-        EXPECT_EQ(t.app->userLevel, 1);
+        EXPECT_EQ(t.app->userPoints, points);
+        EXPECT_EQ(t.app->userLevel, level);
+        if (!c.meanwhile) EXPECT_EQ(points, 7);
         if (!c.meanwhile) EXPECT_EQ(ownLevel(*t.app), "1");
     }
 }
