@@ -145,8 +145,11 @@ private:
     platform::Connection restartTap_;
 };
 
+// FIXME: the seat panels' names, pictures and levels from the room variables come with the seat panels.
 class UPDATE {};
 
+// FIXME: the countdown's ticks, the time-outs, the idle kick and auto-play come with the turn countdown; these are
+// the settings the round and the teardown already use.
 class Computer {
 public:
     // While true, the local player's timed-out moves are made for them.

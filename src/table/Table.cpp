@@ -130,7 +130,7 @@ private:
 };
 
 // The turn countdown's settings live in the table's Computer object.
-// FIXME: the countdown itself (its ticks and its expiry) comes with online trick play; starting and stopping it
+// FIXME: the countdown itself (its ticks and its expiry) comes with the turn countdown; starting and stopping it
 // only trace until then.
 class Table::RoundCountdown : public rounds::TurnCountdown {
 public:

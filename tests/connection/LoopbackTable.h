@@ -46,10 +46,10 @@ protected:
         auto room = gsv().gsv->lastJoinedRoom();
         return room ? room->id : 0;
     }
-    void seatThree(int roomId) {
+    void seatThree(int roomId, tabletest::SeatPlayer::Play play = tabletest::SeatPlayer::Play::Plain) {
         for (int seat = 2; seat <= 4; ++seat) {
             const std::string account = "dev" + std::to_string(seat);
-            seats.push_back(std::make_unique<support::ScriptedSeat>(harness.loop(), zone.zone, account, seat));
+            seats.push_back(std::make_unique<support::ScriptedSeat>(harness.loop(), zone.zone, account, seat, play));
             seats.back()->logIn(zone.tokenFor(account));
         }
         harness.advance(0.5);

@@ -83,7 +83,8 @@ TEST_P(OnlineWholeGame, TheAppsSeatPlaysAWholeGameByTapsToTheSummaryAndBackHome)
     const int room = createTable();
     ASSERT_NE(room, 0);
     watch(*gsv().gsv, 1, true);
-    seatThree(room);
+    // The other seats play from their own hands as the computer seats do.
+    seatThree(room, tabletest::SeatPlayer::Play::Strategies);
     for (std::size_t i = 0; i < seats.size(); ++i) watch(seats[i]->client(), static_cast<int>(i) + 2, false);
     support::OnlineSeatDriver driver(harness.stage(), *app);
 
