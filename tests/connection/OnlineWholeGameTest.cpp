@@ -1,5 +1,9 @@
 // A whole online game in one process: the app, its seat played by taps of the seat driver, and three scripted
 // seats against the real zone with the table extension, to the end-of-game summary and back Home.
+//
+// FIXME: one round over WebSocket against the server binary on 127.0.0.1 is not played here yet: the binary paces
+// its table in real time (1.5 s a reply), so a round takes minutes of wall clock, and the scripted seats speak only
+// the in-memory transport.
 
 #include <gtest/gtest.h>
 
