@@ -71,7 +71,8 @@ Game record() {
     std::vector<std::unique_ptr<support::SeatClient>> seats;
     for (int seat = 2; seat <= 4; ++seat) {
         const std::string account = "dev" + std::to_string(seat);
-        seats.push_back(std::make_unique<support::SeatClient>(services.loop(), zone.zone, account, seat));
+        seats.push_back(std::make_unique<support::SeatClient>(services.loop(), zone.zone, account, seat,
+                                                              tabletest::SeatPlayer::Play::Strategies));
         seats.back()->logIn(zone.tokenFor(account));
     }
     services.advance(0.5);

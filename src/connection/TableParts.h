@@ -1,9 +1,6 @@
 #pragma once
 // What the shared game state and the table's dispatcher reach on the table screen while it is displayed. The
 // table screen implements it; the connection object asks the app for it (AppLink::displayedTable).
-//
-// FIXME: the table screen and the objects it holds (the offline engine, trick play) are not built yet; until they
-// are, this is all the state asks of them.
 
 #include <array>
 #include <memory>

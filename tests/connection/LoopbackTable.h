@@ -47,12 +47,14 @@ protected:
         auto room = gsv().gsv->lastJoinedRoom();
         return room ? room->id : 0;
     }
-    void seatThree(int roomId) { seatUpTo(roomId, 4); }
+    void seatThree(int roomId, tabletest::SeatPlayer::Play play = tabletest::SeatPlayer::Play::Plain) {
+        seatUpTo(roomId, 4, play);
+    }
     // Scripted players in seats 2..lastSeat.
-    void seatUpTo(int roomId, int lastSeat) {
+    void seatUpTo(int roomId, int lastSeat, tabletest::SeatPlayer::Play play = tabletest::SeatPlayer::Play::Plain) {
         for (int seat = 2; seat <= lastSeat; ++seat) {
             const std::string account = "dev" + std::to_string(seat);
-            seats.push_back(std::make_unique<support::ScriptedSeat>(harness.loop(), zone.zone, account, seat));
+            seats.push_back(std::make_unique<support::ScriptedSeat>(harness.loop(), zone.zone, account, seat, play));
             seats.back()->logIn(zone.tokenFor(account));
         }
         harness.advance(0.5);

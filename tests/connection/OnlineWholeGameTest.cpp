@@ -1,5 +1,9 @@
 // A whole online game in one process: the app, its seat played by taps of the seat driver, and three scripted
 // seats against the real zone with the table extension, to the end-of-game summary and back Home.
+//
+// FIXME: one round over WebSocket against the server binary on 127.0.0.1 is not played here yet: the binary paces
+// its table in real time (1.5 s a reply), so a round takes minutes of wall clock, and the scripted seats speak only
+// the in-memory transport.
 
 #include <gtest/gtest.h>
 
@@ -83,7 +87,8 @@ TEST_P(OnlineWholeGame, TheAppsSeatPlaysAWholeGameByTapsToTheSummaryAndBackHome)
     const int room = createTable();
     ASSERT_NE(room, 0);
     watch(*gsv().gsv, 1, true);
-    seatThree(room);
+    // The other seats play from their own hands as the computer seats do.
+    seatThree(room, tabletest::SeatPlayer::Play::Strategies);
     for (std::size_t i = 0; i < seats.size(); ++i) watch(seats[i]->client(), static_cast<int>(i) + 2, false);
     support::OnlineSeatDriver driver(harness.stage(), *app);
 

@@ -16,9 +16,10 @@ namespace support {
 
 class SeatClient {
 public:
-    // `seat` is the seat 1..4 it asks for.
-    SeatClient(platform::Loop& loop, server::core::Zone& zone, std::string account, int seat)
-        : account_(std::move(account)), bot_(seat) {
+    // `seat` is the seat 1..4 it asks for; `play` how it chooses its moves.
+    SeatClient(platform::Loop& loop, server::core::Zone& zone, std::string account, int seat,
+               tabletest::SeatPlayer::Play play = tabletest::SeatPlayer::Play::Plain)
+        : account_(std::move(account)), bot_(seat, false, play) {
         auto transport = std::make_unique<server::testing::MemoryTransport>(loop, zone);
         transport_ = transport.get();
         client_ = std::make_unique<platform::gsv::TransportClient>(loop, std::move(transport));

@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "cards/core/CardText.h"
+#include "offline/AuctionRules.h"
+#include "offline/BidAI.h"
+#include "offline/CallEstimate.h"
+#include "offline/CardChoice.h"
 #include "offline/TrickRules.h"
 #include "offline/WithRule.h"
 #include "platform/gsv/GsvObject.h"
@@ -128,7 +132,12 @@ using Send = std::function<void(const std::string&, const platform::gsv::GsvObje
 
 class SeatPlayer {
 public:
-    SeatPlayer(int wish, bool allowComputers = false) : wish_(wish), allowComputers_(allowComputers) {}
+    // How the seat chooses: the plainest legal move, or from its own hand as the computer seats do (the bid
+    // strategy, the call estimate and the card strategy).
+    enum class Play { Plain, Strategies };
+
+    SeatPlayer(int wish, bool allowComputers = false, Play play = Play::Plain)
+        : wish_(wish), allowComputers_(allowComputers), play_(play) {}
 
     void onReply(const std::string& cmd, const platform::gsv::GsvObject& p, const Send& send) {
         const std::string shape = checkReplyShape(cmd, p);
@@ -169,6 +178,7 @@ public:
             auctionTurn(p, send);
         } else if (cmd == "Call") {
             for (int s = 1; s <= 4; ++s) calls[static_cast<std::size_t>(s - 1)] = *p.getInt(std::to_string(s) + "FC");
+            if (const auto trumpSuit = p.getInt("FS")) trump = *trumpSuit;
             if (p.getBool("IsBW").value_or(false)) {
                 finalBid = *p.getInt("FC");
                 lastCaller = *p.getInt("LC");
@@ -184,9 +194,17 @@ public:
         } else if (cmd == "Card") {
             const velmora::core::Card played{*p.getInt("CV"), *p.getInt("CS")};
             if (p.getInt("Pl") == me()) std::erase(hand, played);
-            if (p.getInt("TC") == 1) led = played.suit;
+            if (p.getInt("TC") == 1) {
+                led = played.suit;
+                trick.clear();
+            }
+            trick.push_back(played);
             ++cardsSeen;
-            if (p.getBool("TF").value_or(false)) led.reset();
+            if (p.getBool("TF").value_or(false)) {
+                led.reset();
+                trick.clear();
+                won = p.getInt(std::to_string(me()) + "T").value_or(won);
+            }
             if (p.getBool("RF").value_or(false)) {
                 if (p.getBool("BE").value_or(false)) {
                     ended = true;
@@ -204,6 +222,11 @@ public:
 
     int chair = -1;
     std::vector<velmora::core::Card> hand;
+    // The hand as dealt, the round's trump, the trick so far in play order and the tricks won this round.
+    std::vector<velmora::core::Card> dealt;
+    int trump = velmora::core::Suit::SANS;
+    std::vector<velmora::core::Card> trick;
+    int won = 0;
     std::optional<int> led;
     std::array<int, 4> calls{};
     int finalBid = 0;
@@ -222,6 +245,9 @@ private:
             return;
         }
         hand = *cards;
+        dealt = hand;
+        trick.clear();
+        won = 0;
     }
     void answerDash(const Send& send) {
         platform::gsv::GsvObject p;
@@ -236,13 +262,28 @@ private:
             send("Call", move);
             return;
         }
-        // The first bidder of a round opens at the minimum; the others pass, so every auction ends.
-        const bool opens = p.getInt("MC") == 4 && p.getInt("MS") == 0 && p.has("stat");
-        move.putText(std::to_string(me()) + "C", opens ? "call" : "pass")
+        int number = *p.getInt("MC");
+        int suit = *p.getInt("MS");
+        bool bids = false;
+        if (play_ == Play::Strategies) {
+            // A bid above the standing one, as the computer seats bid.
+            const offline::BidAI decision(hand, suit, number);
+            bids = decision.decision() == offline::BidMove::Bid &&
+                   offline::finalBidAllowed({decision.callTricks(), decision.callTrump()}, {number, suit}) &&
+                   (decision.callTricks() > number || decision.callTrump() > suit || p.has("stat"));
+            if (bids) {
+                number = decision.callTricks();
+                suit = decision.callTrump();
+            }
+        } else {
+            // The first bidder of a round opens at the minimum; the others pass, so every auction ends.
+            bids = p.getInt("MC") == 4 && p.getInt("MS") == 0 && p.has("stat");
+        }
+        move.putText(std::to_string(me()) + "C", bids ? "call" : "pass")
             .putInt("Pl", me())
-            .putBool("IsBid", opens)
-            .putInt("MC", *p.getInt("MC"))
-            .putInt("MS", *p.getInt("MS"));
+            .putBool("IsBid", bids)
+            .putInt("MC", number)
+            .putInt("MS", suit);
         send("Bid", move);
     }
     void callTurn(const platform::gsv::GsvObject& p, const Send& send) {
@@ -251,25 +292,48 @@ private:
         for (int s = 1; s <= 4; ++s)
             counted[static_cast<std::size_t>(s - 1)] = std::max(0, calls[static_cast<std::size_t>(s - 1)]);
         const int banned = me() == lastCaller ? offline::forbiddenCall(counted, me()) : offline::kNothingForbidden;
+        int call = banned == 0 ? 1 : 0;
+        if (play_ == Play::Strategies) {
+            // The call estimate over the dealt hand, the last caller's stepped off the forbidden number.
+            const offline::Bid winning{finalBid, trump};
+            int others = 0;
+            for (int s = 1; s <= 4; ++s)
+                if (s != me()) others += counted[static_cast<std::size_t>(s - 1)];
+            call = me() == lastCaller
+                       ? offline::CalculateCallTricksLastCaller(dealt, winning, offline::kMostTricks - others)
+                       : offline::CalculateCallTricks(dealt, winning);
+            if (call == banned || call < 0 || call > finalBid) call = banned == 0 ? 1 : 0;
+        }
         platform::gsv::GsvObject move;
-        move.putBool("IsBW", false)
-            .putInt("FC", banned == 0 ? 1 : 0)
-            .putBool("IsLC", me() == lastCaller)
-            .putInt("Pl", me());
+        move.putBool("IsBW", false).putInt("FC", call).putBool("IsLC", me() == lastCaller).putInt("Pl", me());
         send("Call", move);
     }
     void cardTurn(const platform::gsv::GsvObject& p, const Send& send) {
         if (p.getInt("trn") != me() || hand.empty()) return;
         const auto i = offline::firstLegalCard(hand, led);
         if (!i) return;
+        auto c = hand[*i];
+        if (play_ == Play::Strategies) {
+            // The card strategy, as for a computer seat; a choice the hand may not play falls back to the plain one.
+            offline::PlayView view;
+            view.hand = hand;
+            view.bids = std::max(0, calls[static_cast<std::size_t>(me() - 1)]);
+            view.tricks = won;
+            view.trump = trump;
+            view.tableCards = trick;
+            view.trickSuit = led.value_or(velmora::core::Suit::CLUBS);
+            if (const auto choice = offline::PlayRandomCard(view);
+                choice && offline::validateCard(choice->card, hand, led))
+                c = choice->card;
+        }
         platform::gsv::GsvObject move;
-        const auto c = hand[*i];
         move.putInt("CV", c.value).putInt("CS", c.suit).putInt("Pl", me()).putText("krt", "");
         send("Card", move);
     }
 
     int wish_;
     bool allowComputers_;
+    Play play_;
 };
 
 }  // namespace tabletest
