@@ -93,8 +93,8 @@ public:
     virtual void setAutoPlay(bool on) = 0;
 };
 
-// FIXME: the offline engine (StartGame) comes with the offline game; until it is built a host answers null and
-// the offline branches only trace.
+// The offline game's engine (offline::StartGame), which moves the computer seats; a host without one (an online
+// table) answers null, and the offline branches then only trace.
 class OfflineEngine {
 public:
     virtual ~OfflineEngine() = default;

@@ -181,7 +181,8 @@ TEST_F(LoginManagerTest, OkayOnTheTablePasswordCallsTheNamedLobbyOperation) {
         {LobbyOperation::chair2ClickedHandeler, "chair2ClickedHandeler", 3, 43},
         {LobbyOperation::chair3ClickedHandeler, "chair3ClickedHandeler", 2, 42},
         {LobbyOperation::chair4ClickedHandeler, "chair4ClickedHandeler", 1, 41},
-        // FIXME: a friend's table is joined once the buddy list comes; until then nothing is sent.
+        // A friend's table by its room id; a room the client does not know is gone, and nothing is sent.
+        {LobbyOperation::joinBuddyTable, "joinBuddyTable", 42, 42},
         {LobbyOperation::joinBuddyTable, "joinBuddyTable", 9120, 0},
     };
     auto& c = listFourTables(app(), t.harness);
