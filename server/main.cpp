@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     server::accounts::AccountDirectory& accounts =
         options.devAccounts > 0 ? static_cast<server::accounts::AccountDirectory&>(devAccounts) : *stored;
     server::core::ExtensionRegistry extensions;
-    server::core::registerBuiltInExtensions(extensions);
+    server::core::registerBuiltInExtensions(extensions, settings.zone.pictures);
     server::core::Zone zone(clock, accounts, tokens, extensions, settings.zone);
     web::TokenSessions sessions(tokens, *stored, [&clock] { return clock.epochSeconds(); });
     web::DirectoryTables tables(zone.directory());

@@ -23,9 +23,11 @@ private:
 
 }  // namespace
 
-void registerBuiltInExtensions(ExtensionRegistry& registry) {
+void registerBuiltInExtensions(ExtensionRegistry& registry, const PictureBases& pictures) {
     registry.add(std::string(kTableExtensionId), std::string(kTableExtensionClass),
-                 [](ExtensionContext& context) { return table::makeTableExtension(context); });
+                 [policy = PicturePolicy(pictures)](ExtensionContext& context) {
+                     return table::makeTableExtension(context, policy);
+                 });
 }
 
 }  // namespace server::core

@@ -18,6 +18,7 @@
 #include "platform/gsv/GsvObject.h"
 #include "server/accounts/AccountDirectory.h"
 #include "server/core/Clock.h"
+#include "server/core/PicturePolicy.h"
 
 namespace server::core {
 
@@ -105,7 +106,8 @@ private:
 inline constexpr std::string_view kTableExtensionId = "myOrvantaDemo";
 inline constexpr std::string_view kTableExtensionClass = "com.qev.games.OrvantaExtension";
 
-// Registers the extensions this server serves: the table extension under kTableExtensionId/kTableExtensionClass.
-void registerBuiltInExtensions(ExtensionRegistry& registry);
+// Registers the extensions this server serves: the table extension under kTableExtensionId/kTableExtensionClass,
+// checking pictures against the zone's picture bases.
+void registerBuiltInExtensions(ExtensionRegistry& registry, const PictureBases& pictures = {});
 
 }  // namespace server::core

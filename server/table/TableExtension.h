@@ -38,7 +38,6 @@ private:
 };
 
 // The factory the registry keeps under the table extension's id; each table deals from a seed of its own.
-// FIXME: the zone's picture bases do not reach an extension's factory, so the policy's default bases stand in.
 std::unique_ptr<core::Extension> makeTableExtension(core::ExtensionContext& context,
                                                     core::PicturePolicy pictures = core::PicturePolicy{});
 
