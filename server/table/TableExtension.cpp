@@ -64,11 +64,26 @@ void TableExtension::apply(Effects fx) {
             if (m.accountId == account) return m.userId;
         return 0;
     };
-    for (const auto& reply : fx.replies) {
-        if (const int id = userIdOf(reply.user))
-            context_.send(id, reply.cmd, reply.params);
-        else
-            platform::debugTrace(kTrace, "reply " + reply.cmd + " for a member gone: " + reply.user);
+    // Replies that follow one another with the same command and content (most go to every seat alike) are sent as
+    // one, encoded once; a seat's own view (its hand) differs from the others' and goes alone.
+    std::vector<int> ids;
+    for (std::size_t i = 0; i < fx.replies.size();) {
+        const Reply& first = fx.replies[i];
+        ids.clear();
+        std::size_t end = i;
+        for (; end < fx.replies.size(); ++end) {
+            const Reply& reply = fx.replies[end];
+            if (end > i && (reply.cmd != first.cmd || !(reply.params == first.params))) break;
+            if (const int id = userIdOf(reply.user))
+                ids.push_back(id);
+            else
+                platform::debugTrace(kTrace, "reply " + reply.cmd + " for a member gone: " + reply.user);
+        }
+        if (ids.size() == 1)
+            context_.send(ids.front(), first.cmd, first.params);
+        else if (!ids.empty())
+            context_.sendToEach(ids, first.cmd, first.params);
+        i = end;
     }
     if (fx.roomVariablesChanged) {
         core::GsvObject vars;
