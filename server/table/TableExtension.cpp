@@ -86,14 +86,17 @@ void TableExtension::apply(Effects fx) {
         i = end;
     }
     if (fx.roomVariablesChanged) {
+        // Only what differs from the room's variables goes out, in one update (none when nothing differs).
+        const core::GsvObject& current = context_.roomVariables();
         core::GsvObject vars;
         for (const auto& v : state_.roomVariables()) {
-            if (const int* number = std::get_if<int>(&v.value))
-                vars.putInt(v.name, *number);
-            else
-                vars.putText(v.name, std::get<std::string>(v.value));
+            if (const int* number = std::get_if<int>(&v.value)) {
+                if (current.getInt(v.name) != *number) vars.putInt(v.name, *number);
+            } else if (const auto& text = std::get<std::string>(v.value); current.getText(v.name) != text) {
+                vars.putText(v.name, text);
+            }
         }
-        context_.setRoomVariables(vars);
+        if (!vars.empty()) context_.setRoomVariables(vars);
     }
     // One game per table: the room's id and name tell its game apart from any other.
     const std::string gameId = std::to_string(context_.roomId()) + "/" + context_.roomName();
