@@ -13,6 +13,7 @@
 //   [SECTION] Buddies
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/core/Trace.h"
@@ -257,7 +258,10 @@ std::optional<SessionId> Zone::open(SessionLink& link) {
     Session& ref = *s;
     sessions_.emplace(id, std::move(s));
     armSilence(ref);
-    armPing(ref);
+    // Sessions that connect together (a crowd after a restart) would be probed together ever after: each one's
+    // first probe comes at its own point of the second half of the period, then one every period.
+    const double phase = std::fmod(static_cast<double>(id) * 0.6180339887498949, 1.0);
+    armPing(ref, settings_.pingEvery * (0.5 + 0.5 * phase));
     return id;
 }
 
@@ -275,13 +279,13 @@ void Zone::armSilence(Session& s) {
     }));
 }
 
-void Zone::armPing(Session& s) {
+void Zone::armPing(Session& s, Seconds delay) {
     const SessionId id = s.id;
-    s.pingTimer = ScopedTimer(clock_, clock_.callLater(settings_.pingEvery, [this, id] {
+    s.pingTimer = ScopedTimer(clock_, clock_.callLater(delay, [this, id] {
         Session* s = find(id);
         if (!s) return;
         s->link->ping();
-        armPing(*s);
+        armPing(*s, settings_.pingEvery);
     }));
 }
 
