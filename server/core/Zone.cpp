@@ -13,7 +13,6 @@
 //   [SECTION] Buddies
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "platform/core/Trace.h"
@@ -258,10 +257,7 @@ std::optional<SessionId> Zone::open(SessionLink& link) {
     Session& ref = *s;
     sessions_.emplace(id, std::move(s));
     armSilence(ref);
-    // Sessions that connect together (a crowd after a restart) would be probed together ever after: each one's
-    // first probe comes at its own point of the second half of the period, then one every period.
-    const double phase = std::fmod(static_cast<double>(id) * 0.6180339887498949, 1.0);
-    armPing(ref, settings_.pingEvery * (0.5 + 0.5 * phase));
+    armPing(ref);
     return id;
 }
 
@@ -279,13 +275,13 @@ void Zone::armSilence(Session& s) {
     }));
 }
 
-void Zone::armPing(Session& s, Seconds delay) {
+void Zone::armPing(Session& s) {
     const SessionId id = s.id;
-    s.pingTimer = ScopedTimer(clock_, clock_.callLater(delay, [this, id] {
+    s.pingTimer = ScopedTimer(clock_, clock_.callLater(settings_.pingEvery, [this, id] {
         Session* s = find(id);
         if (!s) return;
         s->link->ping();
-        armPing(*s, settings_.pingEvery);
+        armPing(*s);
     }));
 }
 

@@ -114,7 +114,7 @@ private:
     Session* sessionOfAccount(std::string_view accountId);
     void touch(Session& s);
     void armSilence(Session& s);
-    void armPing(Session& s, Seconds delay);
+    void armPing(Session& s);
     void drop(Session& s, std::string_view reason);
     void endSession(SessionId id);
     void leaveEverything(Session& s);

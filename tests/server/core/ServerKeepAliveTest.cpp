@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "ZoneFixture.h"
 
 namespace server::core::testing {
@@ -16,21 +14,6 @@ TEST_F(ServerKeepAlive, ProbesEveryTenSecondsKeepAnAnsweringSessionAlive) {
     clock.advance(60);
     EXPECT_EQ(a->pings, 7);
     EXPECT_FALSE(a->closed);
-}
-
-TEST_F(ServerKeepAlive, SessionsOpenedTogetherAreProbedAtSpreadTimesEachWithinTheFirstPeriod) {
-    std::vector<std::unique_ptr<FakeClient>> links;
-    for (int i = 0; i < 20; ++i) links.push_back(connect());
-    std::set<int> totalsSeen;
-    // In steps of half a second over the first period: every session is probed once, and not all in one step.
-    for (int step = 1; step <= 20; ++step) {
-        clock.advance(0.5);
-        int now = 0;
-        for (const auto& link : links) now += link->pings;
-        totalsSeen.insert(now);
-    }
-    for (const auto& link : links) EXPECT_EQ(link->pings, 1);
-    EXPECT_GT(totalsSeen.size(), 5u) << "the first probes are spread over the period";
 }
 
 TEST_F(ServerKeepAlive, ASilentSessionIsDroppedAtTwentySecondsAndLeavesItsRooms) {
