@@ -56,6 +56,10 @@ public:
     // [SECTION] Replies: an extension response from this room
     virtual void send(int userId, std::string_view command, const GsvObject& params) = 0;
     virtual void sendToAll(std::string_view command, const GsvObject& params) = 0;
+    // The same reply to each of the given members, in turn; a context may encode it once for all of them.
+    virtual void sendToEach(const std::vector<int>& userIds, std::string_view command, const GsvObject& params) {
+        for (int userId : userIds) send(userId, command, params);
+    }
 
     // [SECTION] Time: calls armed here are dropped with the room
     virtual Seconds now() const = 0;

@@ -119,6 +119,22 @@ public:
         if (Session* s = zone_.sessionOfUser(userId))
             zone_.send(*s, gsv::ExtensionResponse{std::string(command), params, roomId_});
     }
+    void sendToEach(const std::vector<int>& userIds, std::string_view command, const GsvObject& params) override {
+        const RoomState* state = zone_.roomState(roomId_);
+        if (!state) return;
+        std::optional<std::string> text;
+        for (int userId : userIds) {
+            if (std::find(state->members.begin(), state->members.end(), userId) == state->members.end()) {
+                trace("room " + std::to_string(roomId_) + ": reply to a user not in the room dropped");
+                continue;
+            }
+            Session* s = zone_.sessionOfUser(userId);
+            if (!s) continue;
+            if (!text) text = zone_.encode(gsv::ExtensionResponse{std::string(command), params, roomId_});
+            if (!text) return;
+            zone_.sendText(*s, *text);
+        }
+    }
     void sendToAll(std::string_view command, const GsvObject& params) override {
         RoomState* state = zone_.roomState(roomId_);
         if (!state) return;

@@ -119,6 +119,9 @@ private:
         if (!finished_) read();
     }
 
+    // FIXME: one write per frame. Frames queued in one loop turn should go out in one write; Beast writes one
+    // message at a time, and frames written past it to the socket could cross the pong or close that its read
+    // sends on its own, so batching needs a stream layer under the WebSocket stream that gathers its writes.
     void write() {
         writing_ = true;
         Item& item = queue_.front();

@@ -73,21 +73,39 @@ void TableExtension::apply(Effects fx) {
                                          std::to_string(reward.place) + " to " + reward.user +
                                          (result.credited ? "" : " already credited"));
     }
-    for (const auto& reply : fx.replies) {
-        if (const int id = userIdOf(reply.user))
-            context_.send(id, reply.cmd, reply.params);
-        else
-            platform::debugTrace(kTrace, "reply " + reply.cmd + " for a member gone: " + reply.user);
+    // Replies that follow one another with the same command and content (most go to every seat alike) are sent as
+    // one, encoded once; a seat's own view (its hand) differs from the others' and goes alone.
+    std::vector<int> ids;
+    for (std::size_t i = 0; i < fx.replies.size();) {
+        const Reply& first = fx.replies[i];
+        ids.clear();
+        std::size_t end = i;
+        for (; end < fx.replies.size(); ++end) {
+            const Reply& reply = fx.replies[end];
+            if (end > i && (reply.cmd != first.cmd || !(reply.params == first.params))) break;
+            if (const int id = userIdOf(reply.user))
+                ids.push_back(id);
+            else
+                platform::debugTrace(kTrace, "reply " + reply.cmd + " for a member gone: " + reply.user);
+        }
+        if (ids.size() == 1)
+            context_.send(ids.front(), first.cmd, first.params);
+        else if (!ids.empty())
+            context_.sendToEach(ids, first.cmd, first.params);
+        i = end;
     }
     if (fx.roomVariablesChanged) {
+        // Only what differs from the room's variables goes out, in one update (none when nothing differs).
+        const core::GsvObject& current = context_.roomVariables();
         core::GsvObject vars;
         for (const auto& v : state_.roomVariables()) {
-            if (const int* number = std::get_if<int>(&v.value))
-                vars.putInt(v.name, *number);
-            else
-                vars.putText(v.name, std::get<std::string>(v.value));
+            if (const int* number = std::get_if<int>(&v.value)) {
+                if (current.getInt(v.name) != *number) vars.putInt(v.name, *number);
+            } else if (const auto& text = std::get<std::string>(v.value); current.getText(v.name) != text) {
+                vars.putText(v.name, text);
+            }
         }
-        context_.setRoomVariables(vars);
+        if (!vars.empty()) context_.setRoomVariables(vars);
     }
     for (const auto& user : fx.kicks) {
         platform::debugTrace(kTrace, "idle member taken off the table: " + user);

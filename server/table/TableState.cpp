@@ -730,7 +730,10 @@ void TableState::play(Out& out, int s, const Card& card) {
         return;
     }
     reply.putInt("trn", turn_);
-    for (int viewer = 1; viewer <= kSeats; ++viewer) {
+    // The other seats see the same reply (the player's hand face down) and get it one after another, so that it is
+    // encoded once for them; the player's own, with its hand, last.
+    for (int n = 1; n <= kSeats; ++n) {
+        const int viewer = (s + n - 1) % kSeats + 1;
         if (!isHuman(viewer)) continue;
         Params mine = reply;
         mine.putText("krt", handFor(viewer, s));

@@ -133,6 +133,25 @@ TEST(TableExtension, SeatsTheCreatorWithItsAccountsNameLevelAndAnAllowedPicture)
     EXPECT_EQ(t.room.to(1, "get_update_panels").back().params.getText("4nm"), "Player 2");
 }
 
+TEST(TableExtension, TheRegisteredFactoryChecksPicturesAgainstTheZonesBases) {
+    const server::core::PictureBases bases{"http://pictures.test:9000", "http://graph.test:9001"};
+    server::core::ExtensionRegistry registry;
+    server::core::registerBuiltInExtensions(registry, std::make_shared<const server::core::PictureBases>(bases));
+    const auto* factory = registry.find(server::core::kTableExtensionId, server::core::kTableExtensionClass);
+    ASSERT_NE(factory, nullptr);
+    RoomDouble room;
+    room.directory.addDevAccounts(1);
+    const auto ext = (*factory)(room);
+    const Member m{1, "dev1", "claimed name"};
+    room.people.push_back(m);
+    ext->joined(m, server::core::Arrival::Creator);
+    GsvObject join = adminJoin(1);
+    const server::core::PicturePolicy zonePictures(bases);
+    join.putText("1i", zonePictures.characterAddress(3) + "&dev1");
+    ext->request(m, "AdminJoin", join);
+    EXPECT_EQ(room.vars.getText("1i"), zonePictures.characterAddress(3) + "&dev1");
+}
+
 TEST(TableExtension, TheCoresClockPlaysOnAfterTheIdleKickAndOnlyMembersAtTheEndAreRewarded) {
     Table t;
     t.enter(1);
