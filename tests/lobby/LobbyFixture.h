@@ -176,12 +176,13 @@ public:
 };
 
 // A table room as the table extension publishes it: named, not started, not ended; the slots in `taken` held by
-// "P<k>" (id "id<k>") at position k, the others "Empty".
-inline gsv::Room tableRoom(int id, const std::string& name, const std::vector<int>& taken = {}) {
+// "P<k>" (id "id<k>") at position k, the others "Empty"; locked by a password when `password`.
+inline gsv::Room tableRoom(int id, const std::string& name, const std::vector<int>& taken = {}, bool password = false) {
     gsv::Room r;
     r.id = id;
     r.name = "room" + std::to_string(id);
     r.isGame = true;
+    r.hasPassword = password;
     r.userCount = static_cast<int>(taken.size());
     r.maxUsers = 4;
     r.variables.putText("TN", name).putText("bd2", "no").putInt("end", 0);

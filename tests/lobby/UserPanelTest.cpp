@@ -201,18 +201,7 @@ namespace {
 namespace ids = shell::dialog_ids;
 
 gsv::Room tableRoom(int id, const std::vector<int>& taken, bool password = false) {
-    gsv::Room r;
-    r.id = id;
-    r.name = "room" + std::to_string(id);
-    r.isGame = true;
-    r.hasPassword = password;
-    r.maxUsers = 4;
-    r.variables.putText("TN", "Table " + std::to_string(id)).putText("bd2", "no").putInt("end", 0);
-    for (int k = 1; k <= 4; ++k) {
-        const bool isTaken = std::find(taken.begin(), taken.end(), k) != taken.end();
-        r.variables.putText(std::to_string(k) + "ch", isTaken ? "position" + std::to_string(k) : "Empty");
-    }
-    return r;
+    return lobbytest::tableRoom(id, "Table " + std::to_string(id), taken, password);
 }
 
 // Home on the recording client; the login carries `rooms`, as the zone's view sends the invited tables with it.

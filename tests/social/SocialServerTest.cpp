@@ -20,24 +20,7 @@ namespace {
 namespace gsv = platform::gsv;
 using connection_test::ZoneInProcess;
 
-// The app whose clients reach the zone in this process.
-class LoopbackApp : public shell::orvanta_web9 {
-public:
-    LoopbackApp(platform::Services& services, ZoneInProcess& zone)
-        : orvanta_web9(
-              services, [] {}, 7u),
-          zone_(zone),
-          loop_(services.loop()) {}
-    std::string gsvConfigPath() const override { return zone_.configPath.string(); }
-    std::unique_ptr<gsv::Client> makeGsvClient() override {
-        return std::make_unique<gsv::TransportClient>(
-            loop_, std::make_unique<server::testing::MemoryTransport>(loop_, zone_.zone));
-    }
-
-private:
-    ZoneInProcess& zone_;
-    platform::Loop& loop_;
-};
+using connection_test::LoopbackApp;
 
 // A lobby chat of its own over a client: a chat manager bound to an input and an output, as Home binds its own.
 struct LobbyChat {
