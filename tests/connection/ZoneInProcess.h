@@ -3,6 +3,8 @@
 // game-server clients reach it over the in-memory transport. Free of any test framework, so that a benchmark
 // plays against it too.
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -35,8 +37,10 @@ public:
                          return std::make_unique<server::table::TableExtension>(context, server::core::PicturePolicy{},
                                                                                 23);
                      });
-        configPath = std::filesystem::temp_directory_path() /
-                     ("orvanta-gsv-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".xml");
+        // Named by the process too: tests run as parallel processes, whose sanitized heaps hand out the same addresses.
+        configPath =
+            std::filesystem::temp_directory_path() / ("orvanta-gsv-" + std::to_string(::getpid()) + "-" +
+                                                      std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".xml");
         std::ofstream(configPath) << "<gsvConfig><ip>127.0.0.1</ip><port>9933</port><zone>myOrvantaDemo</zone>"
                                      "</gsvConfig>";
     }

@@ -10,6 +10,8 @@
 //   [SECTION] When it does not turn
 //   [SECTION] Pictures
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -198,8 +200,9 @@ TEST_F(TableBanner, ATapOpensAndCreditsThePictureOnView) {
 }
 
 TEST_F(TableBanner, TheShowAndTheTapReachTheDesktopsEventsFile) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("orvanta-banner-events-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".jsonl");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("orvanta-banner-events-" + std::to_string(::getpid()) + "-" +
+                                                  std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".jsonl");
     std::filesystem::remove(file);
     platform::DesktopAnalytics desktop(file, [this] { return t.harness.loop().now(); });
     t.harness.analytics().alsoTo(&desktop);
