@@ -1,7 +1,7 @@
 // orvanta-server: the game server (and, beside it, the web services) in one process on one io_context.
 //
 //   orvanta-server [--settings FILE] [--data DIR] [--ports auto] [--ready-file FILE] [--dev-accounts N]
-//                  [--exit-with-pid PID]
+//                  [--exit-with-pid PID] [--table-pacing on|off]
 //   orvanta-server token ACCOUNT [--settings FILE] [--data DIR] [--lifetime SECONDS]
 //
 // --ports auto    every listener takes a free port; the ready file says which
@@ -9,6 +9,7 @@
 //                 {"pid":N,"bind":"127.0.0.1","ports":{"ws":N,"http":N}}
 // --exit-with-pid the process stops as on SIGTERM once that process is gone (the app that started it)
 // --dev-accounts  accounts dev1..devN for tests and the load tool; only on a loopback bind
+// --table-pacing  off: tables answer at once, without the pauses players follow (tests); overrides the settings
 // token ACCOUNT   prints a session token for the account, signed with <data>/secret
 //
 // SIGTERM or SIGINT: every session is closed, and the process exits 0.
@@ -61,12 +62,13 @@ struct Options {
     std::optional<std::string> tokenFor;
     std::int64_t lifetime = server::auth::SessionTokens::kDefaultLifetime;
     int exitWithPid = 0;
+    std::optional<bool> tablePacing;
 };
 
 int usage(const std::string& problem) {
     std::cerr << "orvanta-server: " << problem << "\n"
               << "usage: orvanta-server [--settings FILE] [--data DIR] [--ports auto] [--ready-file FILE] "
-                 "[--dev-accounts N] [--exit-with-pid PID]\n"
+                 "[--dev-accounts N] [--exit-with-pid PID] [--table-pacing on|off]\n"
               << "       orvanta-server token ACCOUNT [--settings FILE] [--data DIR] [--lifetime SECONDS]\n";
     return 2;
 }
@@ -107,6 +109,10 @@ std::string parse(int argc, char** argv, Options& o) {
             const auto n = number(args[++i]);
             if (!n || *n < 1 || *n > 0x7FFFFFFF) return "--exit-with-pid takes a process id";
             o.exitWithPid = static_cast<int>(*n);
+        } else if (a == "--table-pacing" && hasValue) {
+            const std::string& v = args[++i];
+            if (v != "on" && v != "off") return "--table-pacing takes \"on\" or \"off\"";
+            o.tablePacing = v == "on";
         } else if (a == "--lifetime" && hasValue && o.tokenFor) {
             const auto n = number(args[++i]);
             if (!n || *n < 1) return "--lifetime takes seconds";
@@ -160,6 +166,7 @@ int main(int argc, char** argv) {
     }
     for (const auto& w : warnings) std::cerr << "orvanta-server: " << w << "\n";
     if (options.data) settings.data = *options.data;
+    if (options.tablePacing) settings.tablePacing = *options.tablePacing;
     if (auto problem = settings.bindProblem(); !problem.empty()) {
         std::cerr << "orvanta-server: " << problem << "\n";
         return 2;
@@ -221,7 +228,7 @@ int main(int argc, char** argv) {
     const bool followWebPort =
         options.autoPorts && settings.zone.pictures.pictures == server::core::PictureBases{}.pictures;
     server::core::ExtensionRegistry extensions;
-    server::core::registerBuiltInExtensions(extensions, pictureBases);
+    server::core::registerBuiltInExtensions(extensions, pictureBases, settings.tablePacing);
     server::core::Zone zone(clock, accounts, tokens, extensions, settings.zone);
     web::TokenSessions sessions(tokens, *stored, [&clock] { return clock.epochSeconds(); });
     web::DirectoryTables tables(zone.directory());

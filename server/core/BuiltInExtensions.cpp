@@ -3,30 +3,13 @@
 
 namespace server::core {
 
-namespace {
-
-// FIXME: stands in for the table extension until it lands. It greets as the table will ("RoomCreated" to the
-// creator, "UserJoined" to a joiner), so that the app reaches its table screen, and plays no game.
-class PlaceholderTable : public Extension {
-public:
-    explicit PlaceholderTable(ExtensionContext& context) : context_(context) {}
-
-    void joined(const Member& user, Arrival arrival) override {
-        context_.send(user.userId, arrival == Arrival::Creator ? "RoomCreated" : "UserJoined", GsvObject{});
-    }
-    void left(const Member&) override {}
-    void request(const Member&, std::string_view, const GsvObject&) override {}
-
-private:
-    ExtensionContext& context_;
-};
-
-}  // namespace
-
-void registerBuiltInExtensions(ExtensionRegistry& registry, std::shared_ptr<const PictureBases> pictures) {
+void registerBuiltInExtensions(ExtensionRegistry& registry, std::shared_ptr<const PictureBases> pictures,
+                               bool pacedTables) {
+    const auto pacing = pacedTables ? table::Pacing::On : table::Pacing::Off;
     registry.add(std::string(kTableExtensionId), std::string(kTableExtensionClass),
-                 [pictures](ExtensionContext& context) {
-                     return table::makeTableExtension(context, pictures ? PicturePolicy(*pictures) : PicturePolicy{});
+                 [pictures, pacing](ExtensionContext& context) {
+                     return table::makeTableExtension(context, pictures ? PicturePolicy(*pictures) : PicturePolicy{},
+                                                      pacing);
                  });
 }
 

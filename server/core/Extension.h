@@ -113,6 +113,8 @@ inline constexpr std::string_view kTableExtensionClass = "com.qev.games.OrvantaE
 // Registers the extensions this server serves: the table extension under kTableExtensionId/kTableExtensionClass.
 // Each table checks its members' pictures against `pictures` as they stand when it is created (the policy's default
 // bases when none is given), so that a base learnt after start-up, such as an automatic web port, reaches it.
-void registerBuiltInExtensions(ExtensionRegistry& registry, std::shared_ptr<const PictureBases> pictures = {});
+// Unpaced tables answer at once, without the pauses a player needs to follow the game (tests, benchmarks).
+void registerBuiltInExtensions(ExtensionRegistry& registry, std::shared_ptr<const PictureBases> pictures = {},
+                               bool pacedTables = true);
 
 }  // namespace server::core

@@ -78,6 +78,9 @@ Parsed<ServerSettings> ServerSettings::fromJson(std::string_view text, std::vect
                 }
                 if (!readRate(rate, name, *target, error)) return Parsed<ServerSettings>::fail(error);
             }
+        } else if (key == "tablePacing") {
+            if (!value.is_boolean()) return wrong(key, "a bool");
+            s.tablePacing = value.get<bool>();
         } else if (key == "web") {
             if (!value.is_object()) return wrong(key, "an object");
             s.web = value.dump();

@@ -12,6 +12,7 @@
 //     "maxClients": 20000,
 //     "rates": {"all": {"perSecond": 20, "burst": 40}, "chat": {...}, "private": {...}, "creations": {...},
 //               "searches": {...}},
+//     "tablePacing": true,          false: tables answer at once, without the pauses players follow (tests)
 //     "web": {...}                  the web services' own settings (server/web/WebSettings.h)
 //   }
 //
@@ -33,6 +34,7 @@ struct ServerSettings {
     int wsPort = 9933;
     std::filesystem::path data;
     core::ZoneSettings zone;
+    bool tablePacing = true;
     std::string web = "{}";  // the "web" object as JSON text, read by the web services
 
     static platform::gsv::Parsed<ServerSettings> fromJson(std::string_view text, std::vector<std::string>& warnings);

@@ -127,11 +127,12 @@ void TableExtension::onDue() {
     apply(state_.advance(context_.now()));
 }
 
-std::unique_ptr<core::Extension> makeTableExtension(core::ExtensionContext& context, core::PicturePolicy pictures) {
+std::unique_ptr<core::Extension> makeTableExtension(core::ExtensionContext& context, core::PicturePolicy pictures,
+                                                    Pacing pacing) {
     // Each table deals from its own seed; nothing about a deal can be told from the room.
     std::random_device entropy;
     const std::uint64_t seed = (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
-    return std::make_unique<TableExtension>(context, std::move(pictures), seed);
+    return std::make_unique<TableExtension>(context, std::move(pictures), seed, pacing);
 }
 
 }  // namespace server::table

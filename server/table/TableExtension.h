@@ -39,6 +39,7 @@ private:
 
 // The factory the registry keeps under the table extension's id; each table deals from a seed of its own.
 std::unique_ptr<core::Extension> makeTableExtension(core::ExtensionContext& context,
-                                                    core::PicturePolicy pictures = core::PicturePolicy{});
+                                                    core::PicturePolicy pictures = core::PicturePolicy{},
+                                                    Pacing pacing = Pacing::On);
 
 }  // namespace server::table

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/auth/ServerSecret.h"
@@ -156,3 +157,21 @@ TEST_F(ServerBinary, ATokenFromTheCommandLineIsSignedWithTheDataFoldersSecret) {
 }
 
 }  // namespace
+
+// A table pacing the server cannot read stops it before it listens, with the option or setting named.
+TEST_F(ServerBinary, RefusesATablePacingItCannotRead) {
+    std::ofstream(dir / "settings.json") << R"({"tablePacing": "off"})";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--table-pacing", "no"}, "--table-pacing takes"},
+        {{"--table-pacing"}, "unknown argument \"--table-pacing\""},
+        {{"--settings", (dir / "settings.json").string()}, "\"tablePacing\": expected a bool"},
+    };
+    for (const auto& [extra, message] : cases) {
+        std::vector<std::string> args = {"--data", (dir / "data").string(), "--ports", "auto"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Server server(args);
+        EXPECT_EQ(server.exitWithin(5000), 2) << message;
+        EXPECT_NE(server.stderrText.find(message), std::string::npos) << server.stderrText;
+        EXPECT_EQ(server.stderrText.find("listening"), std::string::npos) << message;
+    }
+}

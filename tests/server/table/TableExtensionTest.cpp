@@ -7,6 +7,7 @@
 
 #include "server/accounts/MemoryAccounts.h"
 #include "server/core/Clock.h"
+#include "server/core/Extension.h"
 #include "server/table/TableExtension.h"
 #include "server/table/TableHarness.h"
 
@@ -82,13 +83,21 @@ struct Table {
     RoomDouble room;
     std::unique_ptr<server::table::TableExtension> ext;
 
-    Table() {
+    Table()
+        : Table([](server::core::ExtensionContext& room) {
+              return std::make_unique<server::table::TableExtension>(room, server::core::PicturePolicy{}, 5);
+          }) {}
+    // The extension as `make` builds it for the room.
+    explicit Table(const server::core::ExtensionFactory& make) {
         room.directory.addDevAccounts(4);
         auto account = *room.directory.find("dev1");
         account.level = 7;
         account.points = 700;
         room.directory.put(account);
-        ext = std::make_unique<server::table::TableExtension>(room, server::core::PicturePolicy{}, 5);
+        auto made = make(room);
+        auto* table = dynamic_cast<server::table::TableExtension*>(made.get());
+        EXPECT_NE(table, nullptr) << "the factory makes the table extension";
+        if (table) ext.reset(static_cast<server::table::TableExtension*>(made.release()));
     }
     Member enter(int n) {
         Member m{n, "dev" + std::to_string(n), "claimed name"};
@@ -198,4 +207,35 @@ TEST(TableExtension, RewardsGoToTheSeatedHumansAtTheEnd) {
     EXPECT_EQ(t.room.directory.find("dev1")->points, 700 + reward);
     const auto end = t.room.to(1, "Card").back();
     EXPECT_EQ(end.params.getBool("BE"), true);
+}
+
+// The server's table pacing setting reaches every table the registered factory makes: paced, a computer bids a
+// second after the human's bid has shown; unpaced, at once.
+TEST(TableExtension, TheRegisteredFactoryPacesItsTablesOrNotAsTheServerIsSet) {
+    for (const bool paced : {true, false}) {
+        SCOPED_TRACE(paced ? "paced" : "unpaced");
+        server::core::ExtensionRegistry registry;
+        server::core::registerBuiltInExtensions(registry, {}, paced);
+        const auto* make = registry.find(server::core::kTableExtensionId, server::core::kTableExtensionClass);
+        ASSERT_NE(make, nullptr);
+        Table t(*make);
+        ASSERT_NE(t.ext, nullptr);
+        t.enter(1);
+        t.ask(1, "AdminJoin", adminJoin(1));
+        t.ask(1, "FT", GsvObject{}.putInt("ch", 0));
+        t.room.clock.runDue();
+        t.ask(1, "Dash", dash(false));
+        t.room.clock.runDue();
+        t.ask(1, "Bid", bid(4, 0));
+        ASSERT_EQ(t.room.to(1, "Bid").size(), 1u) << "the human's bid was taken";
+        const double mine = t.room.to(1, "Bid").back().at;
+        for (int i = 0; i < 100 && t.room.to(1, "Bid").size() < 2; ++i) t.room.clock.advance(i == 0 ? 0 : 0.25);
+        const auto bids = t.room.to(1, "Bid");
+        ASSERT_GE(bids.size(), 2u);
+        EXPECT_EQ(bids[1].params.getInt("Pl"), 2);
+        if (paced)
+            EXPECT_GE(bids[1].at, mine + 1.0);
+        else
+            EXPECT_EQ(bids[1].at, mine) << "an unpaced computer bids at once";
+    }
 }
