@@ -34,9 +34,10 @@ inline std::string shotName(const std::string& screen, const Shot& shot) {
            ".png";
 }
 
-// Whether `object` lies on the screen and is drawn over most of its box in `target`, drawn over black.
+// Whether `object` lies on the screen and is drawn over more than `share` of its box in `target`, drawn over black
+// (most of it unless told).
 inline void expectDrawnOnScreen(const support::OffscreenTarget& target, const platform::Stage& stage,
-                                const platform::DisplayObject& object, const std::string& what) {
+                                const platform::DisplayObject& object, const std::string& what, double share = 0.5) {
     const platform::Rect box = object.getBounds(&stage);
     EXPECT_GE(box.x, -1) << what;
     EXPECT_GE(box.y, -1) << what;
@@ -45,7 +46,7 @@ inline void expectDrawnOnScreen(const support::OffscreenTarget& target, const pl
     const int drawn =
         target.countNot(kBlack, std::max(0, int(box.x)), std::max(0, int(box.y)),
                         std::min(target.width(), int(box.right())), std::min(target.height(), int(box.bottom())));
-    EXPECT_GT(drawn, box.width * box.height * 0.5) << what;
+    EXPECT_GT(drawn, box.width * box.height * share) << what;
 }
 
 }  // namespace accountstest

@@ -96,15 +96,7 @@ protected:
     bool standardShape() const { return std::max(GetParam().width, GetParam().height) == 1920; }
     // On the screen, and drawn: the rows are dark plates over a dark ground, so a part of their box is enough.
     void expectOnScreen(const platform::DisplayObject& object, const std::string& what) {
-        const platform::Rect box = object.getBounds(&f.harness.stage());
-        EXPECT_GE(box.x, -1) << what;
-        EXPECT_GE(box.y, -1) << what;
-        EXPECT_LE(box.right(), target.width() + 1) << what;
-        EXPECT_LE(box.bottom(), target.height() + 1) << what;
-        const int drawn =
-            target.countNot(kBlack, std::max(0, int(box.x)), std::max(0, int(box.y)),
-                            std::min(target.width(), int(box.right())), std::min(target.height(), int(box.bottom())));
-        EXPECT_GT(drawn, box.width * box.height * 0.15) << what;
+        accountstest::expectDrawnOnScreen(target, f.harness.stage(), object, what, 0.15);
     }
 
     // The fonts are installed before the app is made, so that every text lays out with them.
