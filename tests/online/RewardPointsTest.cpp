@@ -223,7 +223,10 @@ protected:
                          return std::make_unique<server::table::TableExtension>(context, server::core::PicturePolicy{},
                                                                                 29);
                      });
-        zone.emplace(*clock, *accounts, tokens, registry);
+        // The zone runs on the test's thread, so it keeps a connection of its own to the web services' store.
+        zoneAccounts = std::make_unique<store::SqliteAccounts>(data);
+        zoneAccounts->now = [this] { return now.load(); };
+        zone.emplace(*clock, *zoneAccounts, tokens, registry);
         configPath = webtest::freshFolder("reward-gsv") / "gsv-config.xml";
         std::ofstream(configPath) << "<gsvConfig><ip>127.0.0.1</ip><port>9933</port><zone>myOrvantaDemo</zone>"
                                      "</gsvConfig>";
@@ -238,16 +241,20 @@ protected:
         harness->stage().addChild(app);
         app->playerFbId = std::to_string(ids[0]);
         app->playerFbName = "Nora";
-        app->gsv_class->sessionToken = sessions->issue(ids[0]).token;
+        app->gsv_class->sessionToken = issue(ids[0]);
     }
     void TearDown() override {
         seats.clear();
         if (app) harness->stage().removeChild(app.get());
         app.reset();
         zone.reset();
+        zoneAccounts.reset();
         harness.reset();
         std::filesystem::remove_all(configPath.parent_path());
         WebFixture::TearDown();
+    }
+    std::string issue(std::int64_t id) {
+        return onServer([&] { return sessions->issue(id).token; });
     }
     int storedPoints(std::int64_t id) {
         return onServer([&] { return accounts->find(std::to_string(id))->points; });
@@ -256,6 +263,7 @@ protected:
     std::optional<support::ServicesHarness> harness;
     std::optional<server::testing::LoopClock> clock;
     server::core::ExtensionRegistry registry;
+    std::unique_ptr<store::SqliteAccounts> zoneAccounts;
     std::optional<server::core::Zone> zone;
     std::filesystem::path configPath;
     std::vector<std::int64_t> ids;
@@ -286,7 +294,7 @@ TEST_F(RewardTable, AfterTheGamesEndThePanelShowsTheLevelOfTheCreditedTotal) {
     for (int seat = 2; seat <= 4; ++seat) {
         const std::string account = std::to_string(ids[static_cast<std::size_t>(seat - 1)]);
         seats.push_back(std::make_unique<support::ScriptedSeat>(harness->loop(), *zone, account, seat));
-        seats.back()->logIn(sessions->issue(ids[static_cast<std::size_t>(seat - 1)]).token);
+        seats.back()->logIn(issue(ids[static_cast<std::size_t>(seat - 1)]));
     }
     harness->advance(0.5);
     for (auto& s : seats) s->sit(room->id);
