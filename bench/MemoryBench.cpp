@@ -6,15 +6,23 @@
 //
 // At each stop the program prints the process's resident memory (RSS, RssAnon, and the peak so far) and what each
 // cache holds.
-//   MemoryBench [--shots DIR]     DIR: also write menu.png and table.png there
+//   MemoryBench [--shots DIR] [--exit-at menu|table]
+//     --shots DIR       also write menu.png and table.png there (the folder is made if need be)
+//     --exit-at STOP    leave the process at once at that stop, with everything still held, so that what a heap
+//                       profiler reports as not freed is what the Menu or the table holds
 
 #include <SDL.h>
 #include <malloc.h>
 
 #include <unistd.h>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -40,6 +48,8 @@ constexpr double kMenuAt = 5;    // seconds after the start: the Menu is painted
 constexpr double kTableTap = 5;  // the single-player button is tapped then
 constexpr double kTableAt = 10;  // and the table has stood for five seconds
 constexpr std::uint32_t kDealSeed = 7;
+constexpr std::size_t kLargestPictures = 12;  // listed at each stop, largest first
+constexpr std::size_t kLargestFiles = 16;
 // Where the default settings find the maker's web server; its replies come from the fake client here.
 const std::string kWeb = AppSettings{}.webServer;
 
@@ -57,6 +67,31 @@ std::map<std::string, long> status() {
         kb[line.substr(0, colon)] = std::strtol(line.c_str() + colon + 1, nullptr, 10);
     }
     return kb;
+}
+
+// The resident kB of each mapped file (libraries, fonts, the program), from /proc/self/smaps.
+std::vector<std::pair<long, std::string>> residentFiles() {
+    std::map<std::string, long> kb;
+    std::ifstream in("/proc/self/smaps");
+    std::string file;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        if (std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' ')) {
+            // "start-end perms offset dev inode [path]": the path starts after the fifth field.
+            std::istringstream fields(line);
+            std::string skip;
+            for (int i = 0; i < 5; ++i) fields >> skip;
+            file.clear();
+            std::getline(fields >> std::ws, file);
+            if (!file.empty() && file[0] != '/') file.clear();
+        } else if (!file.empty() && line.rfind("Rss:", 0) == 0) {
+            kb[file] += std::strtol(line.c_str() + 4, nullptr, 10);
+        }
+    }
+    std::vector<std::pair<long, std::string>> out;
+    for (const auto& [name, k] : kb) out.emplace_back(k, name);
+    std::sort(out.begin(), out.end(), std::greater<>());
+    return out;
 }
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
@@ -131,6 +166,14 @@ public:
                         mib(static_cast<double>(services_->library().pictureBytes())));
         std::printf("  %-34s %8.1f MiB  (%d objects)\n", "display tree: bitmap pixels", mib(tree.bitmapBytes),
                     tree.objects);
+        const auto files = residentFiles();
+        for (std::size_t i = 0; i < files.size() && i < kLargestFiles; ++i)
+            std::printf("    file %7.1f MiB  %s\n", files[i].first / 1024.0, files[i].second.c_str());
+        auto held = host_.renderer().pictures();
+        std::sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.bytes > b.bytes; });
+        for (std::size_t i = 0; i < held.size() && i < kLargestPictures; ++i)
+            std::printf("    %-6s %5d x %-5d %7.0f kB  %s\n", held[i].kind, held[i].width, held[i].height,
+                        held[i].bytes / 1024.0, held[i].owner ? held[i].owner->path().c_str() : "(gone)");
         std::fflush(stdout);
     }
 
@@ -160,8 +203,16 @@ void shot(AppHost& host, const std::string& dir, const char* name) {
 
 int main(int argc, char** argv) {
     std::string shots;
+    std::string exitAt;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--shots" && i + 1 < argc) shots = argv[++i];
+        const std::string arg = argv[i];
+        if (arg == "--shots" && i + 1 < argc) shots = argv[++i];
+        if (arg == "--exit-at" && i + 1 < argc) exitAt = argv[++i];
+    }
+    std::error_code made;
+    if (!shots.empty() && !std::filesystem::create_directories(shots, made) && made) {
+        std::fprintf(stderr, "MemoryBench: cannot make %s: %s\n", shots.c_str(), made.message().c_str());
+        return 1;
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -195,11 +246,13 @@ int main(int argc, char** argv) {
         loop.callLater(lifetime.token(), kMenuAt, [&] {
             report.print("Menu");
             shot(h, shots, "menu.png");
+            if (exitAt == "menu") std::_Exit(0);
         });
         loop.callLater(lifetime.token(), kTableTap + 0.001, [&] { tap(h.stage(), "singlePlayerBtn"); });
         loop.callLater(lifetime.token(), kTableAt, [&] {
             report.print("offline table");
             shot(h, shots, "table.png");
+            if (exitAt == "table") std::_Exit(0);
             h.quit();
         });
         return std::make_shared<shell::AppRoot>(

@@ -593,6 +593,22 @@ Renderer::Memory Renderer::memory() const {
     return m;
 }
 
+std::vector<Renderer::Held> Renderer::pictures() const {
+    std::vector<Held> out;
+    auto owner = [](const std::weak_ptr<const void>& w) {
+        return std::static_pointer_cast<const DisplayObject>(w.lock());
+    };
+    for (const auto& [kind, map] : {std::pair{"shape", &shapes_}, {"text", &texts_}, {"bitmap", &bitmaps_}})
+        for (const auto& [key, e] : *map)
+            out.push_back({kind, owner(e.owner), e.picture.width(), e.picture.height(), e.picture.bytes() + sizeof(Entry)});
+    for (const auto& [key, g] : glows_) {
+        std::size_t bytes = sizeof(Glow) + g.mask.capacity() * sizeof(float);
+        for (const GlowLayer& layer : g.layers) bytes += layer.picture.bytes() + sizeof(GlowLayer);
+        out.push_back({"glow", owner(g.owner), g.width, g.height, bytes});
+    }
+    return out;
+}
+
 void Renderer::clear() {
     // The last frame's list points into the pictures about to go.
     lastOps_.clear();

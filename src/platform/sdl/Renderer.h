@@ -62,6 +62,15 @@ public:
         std::size_t total() const { return shapes + texts + bitmaps + glows + frame; }
     };
     Memory memory() const;
+    // Each cached picture, for a reader of memory figures: its kind ("shape", "text", "bitmap" or "glow"), the object
+    // it was made for (null once that is gone) and its bytes.
+    struct Held {
+        const char* kind = "";
+        std::shared_ptr<const DisplayObject> owner;
+        int width = 0, height = 0;
+        std::size_t bytes = 0;
+    };
+    std::vector<Held> pictures() const;
     // The bytes of cached pictures kept after a frame: past it the pictures drawn longest ago are dropped, never
     // one the frame drew. Besides, a picture not drawn for 600 frames, or whose object is gone, is dropped.
     void setBudget(std::size_t bytes) { budget_ = bytes; }
