@@ -31,6 +31,8 @@ namespace {
 constexpr Rgb kBackground = 0x000000;
 constexpr int kMmapThresholdBytes = 256 << 10;
 constexpr int kTrimThresholdBytes = 1 << 20;
+// A screen that never goes quiet (a table whose clock ticks) still gives back what it freed, looked at this often.
+constexpr double kTrimCheckSeconds = 1.0;
 
 // With ORVANTA_FIRST_FRAME set, the wall-clock time of the first frame on screen goes to standard error, so that a
 // script can measure the start-up of the whole process.
@@ -197,7 +199,7 @@ void AppHost::waitForEvents() {
     // Nothing is due: sleep until something happens. What the frames since the last sleep freed (a screen left, its
     // pictures dropped) goes back to the system first.
     if (!trimmed_) {
-        malloc_trim(0);
+        trimHeap();
         trimmed_ = true;
     }
     if (SDL_WaitEvent(&e)) handle(e);
@@ -274,8 +276,18 @@ void AppHost::drawFrame() {
     }
     renderer_->draw(*stage_, surface, kBackground);
     trimmed_ = false;
+    const double now = loop_->now();
+    if (now - trimCheckedAt_ >= kTrimCheckSeconds) {
+        trimCheckedAt_ = now;
+        trimHeap();
+    }
     drawnRevision_ = DisplayObject::treeRevision();
     needsDraw_ = false;
+}
+
+void AppHost::trimHeap() {
+    // Asking is cheap next to trimming, which walks the whole heap.
+    if (mallinfo2().fordblks > static_cast<std::size_t>(kTrimThresholdBytes)) malloc_trim(0);
 }
 
 void AppHost::present() {

@@ -78,6 +78,8 @@ private:
     bool initVideo();
     void drawFrame();
     void present();
+    // Gives what malloc keeps free back to the system, when that is worth a trim.
+    void trimHeap();
     void scheduleChecks();
     void tap(const ScriptedTap& t);
     void takeScreenshot();
@@ -104,6 +106,7 @@ private:
     bool drewOnce_ = false;
     bool paintedReported_ = false;
     bool trimmed_ = false;
+    double trimCheckedAt_ = 0;  // loop time
     std::uint64_t drawnRevision_ = 0;
     bool screenshotDue_ = false;
     Lifetime lifetime_;
