@@ -22,10 +22,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "platform/DesktopServices.h"
@@ -49,7 +49,7 @@ constexpr double kTableTap = 5;  // the single-player button is tapped then
 constexpr double kTableAt = 10;  // and the table has stood for five seconds
 constexpr std::uint32_t kDealSeed = 7;
 constexpr std::size_t kLargestPictures = 12;  // listed at each stop, largest first
-constexpr std::size_t kLargestFiles = 16;
+constexpr std::size_t kLargestFiles = 40;
 // Where the default settings find the maker's web server; its replies come from the fake client here.
 const std::string kWeb = AppSettings{}.webServer;
 
@@ -159,7 +159,8 @@ public:
         std::printf("  %-34s %8.1f MiB  (%zu entries)\n", "renderer: glows", mib(r.glows), r.glowEntries);
         std::printf("  %-34s %8.1f MiB\n", "renderer: frame lists and buffer", mib(r.frame));
         std::printf("  %-34s %8.1f MiB\n", "rasterizer coverage buffer", mib(coverageBufferBytes()));
-        std::printf("  %-34s %8.1f MiB  (%d sizes open)\n", "font files", mib(fonts.fileBytes()), fonts.openFonts());
+        std::printf("  %-34s %8.1f MiB  (%d sizes open)\n", "font files (mapped)", mib(fonts.fileBytes()),
+                    fonts.openFonts());
         std::printf("  %-34s %8zu\n", "measured texts", host_.text().measuredTexts());
         if (services_)
             std::printf("  %-34s %8.1f MiB\n", "library: decoded pictures",

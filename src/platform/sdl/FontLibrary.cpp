@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/core/Trace.h"
 #include "platform/display/TextField.h"
@@ -21,6 +24,17 @@ const std::array<std::vector<const char*>, kFontFaceCount> kFiles = {{
 }};
 
 constexpr int kProbeSize = 16;
+
+// The file's bytes, mapped read-only; null when it cannot be.
+std::shared_ptr<const std::uint8_t> mapFile(const std::filesystem::path& path, std::size_t size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    void* addr = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (addr == MAP_FAILED) return nullptr;
+    return {static_cast<const std::uint8_t*>(addr),
+            [size](const std::uint8_t* p) { ::munmap(const_cast<std::uint8_t*>(p), size); }};
+}
 
 }  // namespace
 
@@ -61,11 +75,11 @@ FontLibrary::FaceData& FontLibrary::data(FontFace face) {
             if (!std::filesystem::is_regular_file(path, ec)) continue;
             const auto size = std::filesystem::file_size(path, ec);
             if (ec || size == 0 || size > (64u << 20)) continue;
-            std::vector<std::uint8_t> bytes(size);
-            std::ifstream in(path, std::ios::binary);
-            if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) continue;
+            auto bytes = mapFile(path, size);
+            if (!bytes) continue;
             d.file = path;
             d.bytes = std::move(bytes);
+            d.size = size;
             return d;
         }
     }
@@ -74,8 +88,8 @@ FontLibrary::FaceData& FontLibrary::data(FontFace face) {
 }
 
 TTF_Font* FontLibrary::open(FaceData& d, int pixelSize) {
-    if (!ttfReady_ || d.bytes.empty()) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(d.bytes.data(), static_cast<int>(d.bytes.size()));
+    if (!ttfReady_ || !d.bytes) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(d.bytes.get(), static_cast<int>(d.size));
     TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!f) {
         debugTrace("fonts", "cannot open " + d.file.string() + ": " + TTF_GetError());
@@ -101,7 +115,7 @@ TTF_Font* FontLibrary::font(FontFace face, int pixelSize) {
 
 bool FontLibrary::provides(FontFace face, char32_t codePoint) {
     FaceData& d = data(face);
-    if (!d.probe && !d.bytes.empty()) d.probe = open(d, kProbeSize);
+    if (!d.probe && d.bytes) d.probe = open(d, kProbeSize);
     return d.probe && TTF_GlyphIsProvided32(d.probe, static_cast<Uint32>(codePoint));
 }
 
@@ -119,7 +133,7 @@ std::filesystem::path FontLibrary::fileOf(FontFace face) {
 
 std::size_t FontLibrary::fileBytes() const {
     std::size_t bytes = 0;
-    for (const FaceData& f : faces_) bytes += f.bytes.capacity();
+    for (const FaceData& f : faces_) bytes += f.size;
     return bytes;
 }
 

@@ -3,7 +3,8 @@
 //
 // "01_english" is Noto Sans and "01_arabic" Noto Sans Arabic, each with a bold face; a symbols face stands behind
 // both for the card suits. Files are looked for in the app's assets/fonts/ first and then in the system's Noto
-// folder, read once into memory, and opened at each pixel size on first use.
+// folder, mapped into memory (only the pages a glyph or table needs are read), and opened at each pixel size on first
+// use.
 
 #include <SDL_ttf.h>
 
@@ -45,7 +46,7 @@ public:
     // valid only until the next trim: call it where no laid-out line is held (between frames).
     void trim(std::size_t keep);
 
-    // The bytes of the font files held in memory, and how many faces are open at a size (the glyph probes aside).
+    // The bytes of the font files mapped, and how many faces are open at a size (the glyph probes aside).
     std::size_t fileBytes() const;
     int openFonts() const;
 
@@ -53,7 +54,8 @@ private:
     struct FaceData {
         bool looked = false;
         std::filesystem::path file;
-        std::vector<std::uint8_t> bytes;
+        std::shared_ptr<const std::uint8_t> bytes;  // the mapped file
+        std::size_t size = 0;
         TTF_Font* probe = nullptr;  // for glyph checks
     };
     FaceData& data(FontFace face);

@@ -600,7 +600,8 @@ std::vector<Renderer::Held> Renderer::pictures() const {
     };
     for (const auto& [kind, map] : {std::pair{"shape", &shapes_}, {"text", &texts_}, {"bitmap", &bitmaps_}})
         for (const auto& [key, e] : *map)
-            out.push_back({kind, owner(e.owner), e.picture.width(), e.picture.height(), e.picture.bytes() + sizeof(Entry)});
+            out.push_back(
+                {kind, owner(e.owner), e.picture.width(), e.picture.height(), e.picture.bytes() + sizeof(Entry)});
     for (const auto& [key, g] : glows_) {
         std::size_t bytes = sizeof(Glow) + g.mask.capacity() * sizeof(float);
         for (const GlowLayer& layer : g.layers) bytes += layer.picture.bytes() + sizeof(GlowLayer);
