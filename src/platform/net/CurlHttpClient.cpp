@@ -6,11 +6,12 @@
 // [SECTION] Pumping and ending
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <mutex>
+#include <type_traits>
 
 #include "platform/core/Trace.h"
 
@@ -26,9 +27,69 @@ long toMillis(Seconds s) {
     return s > 0 ? static_cast<long>(std::ceil(s * 1000)) : 0;
 }
 
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened when the first client is made rather than linked: it brings TLS, Kerberos, LDAP and SSH
+// libraries whose mapping and relocation cost megabytes of memory and milliseconds of every start, and a player who
+// stays offline never needs them.
+struct Curl {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_multi_strerror) multi_strerror = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+    bool ready = false;
+};
+
+// The library, opened and set up once; `ready` is false when it is missing or lacks a function.
+const Curl& curl() {
+    static const Curl api = [] {
+        Curl c;
+        void* lib = nullptr;
+        for (const char* name : {"libcurl.so.4", "libcurl.so"})
+            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!lib) {
+            trace("libcurl cannot be opened; every request will fail");
+            return c;
+        }
+        bool all = true;
+        auto find = [&](auto& fn, const char* symbol) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
+            all = all && fn;
+        };
+        find(c.global_init, "curl_global_init");
+        find(c.multi_init, "curl_multi_init");
+        find(c.multi_cleanup, "curl_multi_cleanup");
+        find(c.multi_add_handle, "curl_multi_add_handle");
+        find(c.multi_remove_handle, "curl_multi_remove_handle");
+        find(c.multi_perform, "curl_multi_perform");
+        find(c.multi_info_read, "curl_multi_info_read");
+        find(c.multi_strerror, "curl_multi_strerror");
+        find(c.easy_init, "curl_easy_init");
+        find(c.easy_setopt, "curl_easy_setopt");
+        find(c.easy_getinfo, "curl_easy_getinfo");
+        find(c.easy_cleanup, "curl_easy_cleanup");
+        find(c.easy_strerror, "curl_easy_strerror");
+        find(c.slist_append, "curl_slist_append");
+        find(c.slist_free_all, "curl_slist_free_all");
+        if (!all) {
+            trace("libcurl lacks a function this client calls; every request will fail");
+            return c;
+        }
+        // The library stays open for the rest of the process: curl's global state may not be torn down.
+        c.ready = c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (!c.ready) trace("libcurl cannot be set up; every request will fail");
+        return c;
+    }();
+    return api;
 }
 
 std::string trimmed(std::string_view s) {
@@ -63,8 +124,8 @@ struct CurlHttpClient::Transfer {
     char error[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headerList) curl_slist_free_all(headerList);
+        if (easy) curl().easy_cleanup(easy);
+        if (headerList) curl().slist_free_all(headerList);
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
@@ -107,8 +168,7 @@ struct CurlHttpClient::Transfer {
 CurlHttpClient::CurlHttpClient(Loop& loop) : CurlHttpClient(loop, Options{}) {}
 
 CurlHttpClient::CurlHttpClient(Loop& loop, Options options) : loop_(loop), options_(std::move(options)) {
-    globalInit();
-    multi_ = curl_multi_init();
+    multi_ = curl().ready ? curl().multi_init() : nullptr;
     if (!multi_) trace("cannot create the transfer set; every request will fail");
     poller_ = loop_.addPoller([this] { return pump(); });
 }
@@ -118,7 +178,7 @@ CurlHttpClient::~CurlHttpClient() {
     for (auto& [id, d] : delivering_)
         if (auto open = d.open.lock()) *open = false;
     while (!transfers_.empty()) drop(transfers_.begin());
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) curl().multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 void CurlHttpClient::deliver(const std::shared_ptr<bool>& open, const Owner& owner, std::function<void()> fn) {
@@ -146,7 +206,7 @@ HttpRequestId CurlHttpClient::send(HttpRequest request, Owner owner, HttpCallbac
     };
     if (!parseWebUrl(request.url))
         return failNow(HttpFailure{HttpFailureKind::Refused, 0, "not an http(s) address: " + traceUrl, {}});
-    CURL* easy = multi_ ? curl_easy_init() : nullptr;
+    CURL* easy = multi_ ? curl().easy_init() : nullptr;
     if (!easy) return failNow(HttpFailure{HttpFailureKind::Transport, 0, "cannot create a transfer", {}});
 
     auto t = std::make_unique<Transfer>();
@@ -159,51 +219,51 @@ HttpRequestId CurlHttpClient::send(HttpRequest request, Owner owner, HttpCallbac
     t->traceUrl = traceUrl;
     t->maxBytes = options_.maxReplyBytes;
 
-    curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.redirects == Redirects::Follow ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                     toMillis(request.connectTimeout.value_or(options_.connectTimeout)));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, toMillis(request.totalTimeout.value_or(options_.totalTimeout)));
+    curl().easy_setopt(easy, CURLOPT_URL, t->url.c_str());
+    curl().easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.redirects == Redirects::Follow ? 1L : 0L);
+    curl().easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                       toMillis(request.connectTimeout.value_or(options_.connectTimeout)));
+    curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, toMillis(request.totalTimeout.value_or(options_.totalTimeout)));
     // Less than a byte a second for that long is a server that stopped talking.
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(options_.stallTimeout)));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxReplyBytes));
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, options_.userAgent.c_str());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
+    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(options_.stallTimeout)));
+    curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxReplyBytes));
+    curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl().easy_setopt(easy, CURLOPT_USERAGENT, options_.userAgent.c_str());
+    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
+    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl().easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
+    curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl().easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
     if (request.method == HttpMethod::Post) {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl().easy_setopt(easy, CURLOPT_POST, 1L);
         // curl takes a null body as a request to read it through its read callback (standard input by default).
         static const char kEmpty[] = "";
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
-                         t->body.empty() ? kEmpty : reinterpret_cast<const char*>(t->body.data()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+        curl().easy_setopt(easy, CURLOPT_POSTFIELDS,
+                           t->body.empty() ? kEmpty : reinterpret_cast<const char*>(t->body.data()));
+        curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
         const std::string type =
             "Content-Type: " +
             (request.contentType.empty() ? std::string("application/octet-stream") : request.contentType);
-        t->headerList = curl_slist_append(t->headerList, type.c_str());
+        t->headerList = curl().slist_append(t->headerList, type.c_str());
         // Without this curl waits for a "100 Continue" that many servers never send.
-        t->headerList = curl_slist_append(t->headerList, "Expect:");
+        t->headerList = curl().slist_append(t->headerList, "Expect:");
     }
     for (const auto& [name, value] : request.headers)
-        t->headerList = curl_slist_append(t->headerList, (name + ": " + value).c_str());
-    if (t->headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headerList);
-    if (CURLMcode added = curl_multi_add_handle(static_cast<CURLM*>(multi_), easy); added != CURLM_OK) {
+        t->headerList = curl().slist_append(t->headerList, (name + ": " + value).c_str());
+    if (t->headerList) curl().easy_setopt(easy, CURLOPT_HTTPHEADER, t->headerList);
+    if (CURLMcode added = curl().multi_add_handle(static_cast<CURLM*>(multi_), easy); added != CURLM_OK) {
         owner = t->owner;
         callbacks = std::move(t->callbacks);
-        return failNow(HttpFailure{HttpFailureKind::Transport, 0, curl_multi_strerror(added), {}});
+        return failNow(HttpFailure{HttpFailureKind::Transport, 0, curl().multi_strerror(added), {}});
     }
     transfers_.emplace(id, std::move(t));
     return id;
@@ -235,7 +295,7 @@ std::size_t CurlHttpClient::inFlight() const {
 
 void CurlHttpClient::drop(std::map<HttpRequestId, std::unique_ptr<Transfer>>::iterator it) {
     *it->second->open = false;
-    if (multi_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
+    if (multi_) curl().multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
     transfers_.erase(it);
 }
 
@@ -256,15 +316,15 @@ bool CurlHttpClient::pump() {
 
     auto* multi = static_cast<CURLM*>(multi_);
     int running = 0;
-    if (CURLMcode code = curl_multi_perform(multi, &running); code != CURLM_OK)
-        trace(std::string("transfer set failed: ") + curl_multi_strerror(code));
+    if (CURLMcode code = curl().multi_perform(multi, &running); code != CURLM_OK)
+        trace(std::string("transfer set failed: ") + curl().multi_strerror(code));
 
     int queued = 0;
     std::vector<std::pair<Transfer*, CURLcode>> done;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* msg = curl().multi_info_read(multi, &queued)) {
         if (msg->msg != CURLMSG_DONE) continue;
         char* priv = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+        curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
         if (priv) done.emplace_back(reinterpret_cast<Transfer*>(priv), msg->data.result);
     }
     for (auto& [transfer, code] : done) finish(*transfer, static_cast<int>(code));
@@ -285,7 +345,7 @@ bool CurlHttpClient::pump() {
 void CurlHttpClient::finish(Transfer& t, int curlCode) {
     const auto code = static_cast<CURLcode>(curlCode);
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     t.reply.status = static_cast<int>(status);
 
     std::optional<HttpFailure> failure;
@@ -296,7 +356,7 @@ void CurlHttpClient::finish(Transfer& t, int curlCode) {
         if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
             f.message = "the reply is larger than " + std::to_string(options_.maxReplyBytes) + " bytes";
         else
-            f.message = t.error[0] ? std::string(t.error) : std::string(curl_easy_strerror(code));
+            f.message = t.error[0] ? std::string(t.error) : std::string(curl().easy_strerror(code));
         failure = std::move(f);
     } else if (status < 200 || status > 299) {
         failure = HttpFailure{HttpFailureKind::Status, t.reply.status, "HTTP status " + std::to_string(status),
@@ -314,7 +374,7 @@ void CurlHttpClient::finish(Transfer& t, int curlCode) {
     HttpCallbacks callbacks = std::move(t.callbacks);
     HttpReply reply = std::move(t.reply);
     const auto id = t.id;
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+    curl().multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
     transfers_.erase(id);  // `t` is gone from here on
 
     deliver(open, owner,
