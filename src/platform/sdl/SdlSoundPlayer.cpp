@@ -1,68 +1,12 @@
 #include "platform/sdl/SdlSoundPlayer.h"
 
-#include <SDL_loadso.h>
-
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/core/Trace.h"
 
 namespace platform {
-
-namespace {
-
-// SDL2_mixer, reached through the functions it exports once loaded.
-struct Mixer {
-    bool tried = false;
-    void* library = nullptr;
-    decltype(&Mix_OpenAudio) openAudio = nullptr;
-    decltype(&Mix_CloseAudio) closeAudio = nullptr;
-    decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
-    decltype(&Mix_LoadWAV_RW) loadWav = nullptr;
-    decltype(&Mix_FreeChunk) freeChunk = nullptr;
-    decltype(&Mix_PlayChannelTimed) playChannel = nullptr;
-    decltype(&Mix_Playing) playing = nullptr;
-    decltype(&Mix_HaltChannel) halt = nullptr;
-
-    bool ready() const { return library != nullptr; }
-
-    template <typename F>
-    bool find(F& fn, const char* name) {
-        fn = reinterpret_cast<F>(SDL_LoadFunction(library, name));
-        return fn != nullptr;
-    }
-
-    bool load() {
-        if (tried) return ready();
-        tried = true;
-        for (const char* name :
-             {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so", "SDL2_mixer.dll", "libSDL2_mixer.dylib"}) {
-            library = SDL_LoadObject(name);
-            if (library) break;
-        }
-        if (!library) {
-            debugTrace("sound", std::string("no mixer library, sounds stay silent: ") + SDL_GetError());
-            return false;
-        }
-        const bool all = find(openAudio, "Mix_OpenAudio") && find(closeAudio, "Mix_CloseAudio") &&
-                         find(allocateChannels, "Mix_AllocateChannels") && find(loadWav, "Mix_LoadWAV_RW") &&
-                         find(freeChunk, "Mix_FreeChunk") && find(playChannel, "Mix_PlayChannelTimed") &&
-                         find(playing, "Mix_Playing") && find(halt, "Mix_HaltChannel");
-        if (!all) {
-            debugTrace("sound", "the mixer library lacks a function, sounds stay silent");
-            SDL_UnloadObject(library);
-            library = nullptr;
-        }
-        return ready();
-    }
-};
-
-// Loaded once for the process and kept: unloading a library whose threads may still be winding down is unsafe.
-Mixer& mixer() {
-    static Mixer m;
-    return m;
-}
-
-}  // namespace
 
 SdlSoundPlayer::SdlSoundPlayer(Loop& loop, std::filesystem::path folder) : loop_(loop), folder_(std::move(folder)) {}
 
@@ -83,38 +27,88 @@ std::filesystem::path SdlSoundPlayer::defaultFolder() {
 bool SdlSoundPlayer::openDevice() {
     if (open_) return true;
     if (failed_) return false;
-    Mixer& mix = mixer();
-    if (!mix.load()) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        debugTrace("sound", std::string("no audio, sounds stay silent: ") + SDL_GetError());
         failed_ = true;
         return false;
     }
-    if (mix.openAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &SdlSoundPlayer::mix;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+    if (!device_) {
         debugTrace("sound", std::string("no audio device, sounds stay silent: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         failed_ = true;
         return false;
     }
-    mix.allocateChannels(8);
+    voices_.reserve(kVoices);
+    SDL_PauseAudioDevice(device_, 0);
     open_ = true;
     return true;
 }
 
 void SdlSoundPlayer::closeDevice() {
     if (!open_) return;
-    for (auto& [name, c] : chunks_)
-        if (c) mixer().freeChunk(c);
-    chunks_.clear();
-    mixer().closeAudio();
+    // Closing waits for the audio thread, so nothing mixes from here on.
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    voices_.clear();
+    sounds_.clear();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
 }
 
-Mix_Chunk* SdlSoundPlayer::chunk(const std::string& name) {
-    if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
+std::shared_ptr<const SdlSoundPlayer::Samples> SdlSoundPlayer::sound(const std::string& name) {
+    if (auto it = sounds_.find(name); it != sounds_.end()) return it->second;
     const auto file = folder_ / (name + ".wav");
-    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
-    Mix_Chunk* c = rw ? mixer().loadWav(rw, 1) : nullptr;
-    if (!c) debugTrace("sound", "cannot load " + file.string() + ": " + SDL_GetError());
-    chunks_.emplace(name, c);  // a missing file is remembered, and traced once
-    return c;
+    std::shared_ptr<const Samples> made;
+    SDL_AudioSpec from{};
+    Uint8* wav = nullptr;
+    Uint32 bytes = 0;
+    SDL_AudioCVT cvt{};
+    if (!SDL_LoadWAV(file.string().c_str(), &from, &wav, &bytes)) {
+        debugTrace("sound", "cannot load " + file.string() + ": " + SDL_GetError());
+    } else if (SDL_BuildAudioCVT(&cvt, from.format, from.channels, from.freq, spec_.format, spec_.channels,
+                                 spec_.freq) < 0) {
+        debugTrace("sound", "cannot load " + file.string() + ": " + SDL_GetError());
+    } else {
+        // Converted in place, in a buffer large enough for the longest form the conversion passes through.
+        Samples samples(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+        std::memcpy(samples.data(), wav, bytes);
+        cvt.buf = samples.data();
+        cvt.len = static_cast<int>(bytes);
+        if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+            debugTrace("sound", "cannot load " + file.string() + ": " + SDL_GetError());
+        } else {
+            samples.resize(cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : bytes);
+            samples.shrink_to_fit();
+            made = std::make_shared<const Samples>(std::move(samples));
+        }
+    }
+    if (wav) SDL_FreeWAV(wav);
+    sounds_.emplace(name, made);  // a missing file is remembered, and traced once
+    return made;
+}
+
+void SdlSoundPlayer::mix(void* self, Uint8* stream, int length) {
+    auto& player = *static_cast<SdlSoundPlayer*>(self);
+    // `sounds_` keeps every sound, so nothing is freed on this thread.
+    mixVoices(player.voices_, stream, length, player.spec_);
+}
+
+void SdlSoundPlayer::mixVoices(std::vector<Voice>& voices, Uint8* stream, int length, const SDL_AudioSpec& spec) {
+    std::memset(stream, spec.silence, static_cast<std::size_t>(std::max(0, length)));
+    for (Voice& v : voices) {
+        const std::size_t n = std::min(static_cast<std::size_t>(std::max(0, length)), v.samples->size() - v.at);
+        SDL_MixAudioFormat(stream, v.samples->data() + v.at, spec.format, static_cast<Uint32>(n), SDL_MIX_MAXVOLUME);
+        v.at += n;
+    }
+    std::erase_if(voices, [](const Voice& v) { return v.at >= v.samples->size(); });
 }
 
 void SdlSoundPlayer::play(std::string_view name) {
@@ -124,18 +118,29 @@ void SdlSoundPlayer::play(std::string_view name) {
         return;
     }
     if (!openDevice()) return;
-    Mix_Chunk* c = chunk(std::string(name));
-    if (!c) return;
-    if (mixer().playChannel(-1, c, 0, -1) < 0) debugTrace("sound", std::string("cannot play: ") + SDL_GetError());
+    auto samples = sound(std::string(name));
+    if (!samples || samples->empty()) return;
+    SDL_LockAudioDevice(device_);
+    const bool room = voices_.size() < kVoices;
+    if (room) voices_.push_back(Voice{std::move(samples), 0});
+    SDL_UnlockAudioDevice(device_);
+    if (!room) debugTrace("sound", "cannot play: " + std::to_string(kVoices) + " sounds are playing already");
     scheduleClose();
 }
 
 bool SdlSoundPlayer::playing() const {
-    return open_ && mixer().playing(-1) > 0;
+    if (!open_) return false;
+    SDL_LockAudioDevice(device_);
+    const bool any = !voices_.empty();
+    SDL_UnlockAudioDevice(device_);
+    return any;
 }
 
 void SdlSoundPlayer::stopAll() {
-    if (open_) mixer().halt(-1);
+    if (!open_) return;
+    SDL_LockAudioDevice(device_);
+    voices_.clear();
+    SDL_UnlockAudioDevice(device_);
 }
 
 void SdlSoundPlayer::scheduleClose() {

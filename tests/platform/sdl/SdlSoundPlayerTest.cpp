@@ -1,8 +1,11 @@
-// Sounds by name: played without harm on a device-less machine, refused names traced, the device closed when idle.
+// Sounds by name: played without harm on a device-less machine, refused names traced, the device closed when idle,
+// and the voices mixed into what the device plays.
 
 #include "platform/sdl/SdlSoundPlayer.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "platform/core/Trace.h"
 
@@ -34,6 +37,45 @@ TEST(SdlSoundPlayer, DeviceClosesOnlyOnceNothingPlaysForAWhile) {
     EXPECT_FALSE(sounds.deviceOpen());
     sounds.play("click");
     EXPECT_TRUE(sounds.deviceOpen()) << "the next sound opens it again";
+}
+
+TEST(SdlSoundPlayer, NoMoreSoundsThanVoicesPlayAtOnce) {
+    Loop loop{Loop::Clock::Virtual};
+    SdlSoundPlayer sounds(loop);
+    TraceCapture traces;
+    // The chime lasts most of a second: none of these ends before the last is asked for.
+    for (std::size_t i = 0; i < SdlSoundPlayer::kVoices; ++i) sounds.play("chime");
+    if (!sounds.deviceOpen()) GTEST_SKIP() << "no audio device here";
+    EXPECT_FALSE(traces.contains("cannot play"));
+    sounds.play("chime");
+    EXPECT_TRUE(traces.contains("cannot play"));
+    sounds.stopAll();
+    EXPECT_FALSE(sounds.playing());
+}
+
+// Voices of 16-bit samples: what the device gets is their sum, clipped, then silence once each has ended.
+TEST(SdlSoundPlayer, VoicesAreSummedAndDroppedWhenTheyEnd) {
+    auto samples = [](std::vector<std::int16_t> v) {
+        auto bytes = std::make_shared<SdlSoundPlayer::Samples>(v.size() * 2);
+        std::memcpy(bytes->data(), v.data(), bytes->size());
+        return std::shared_ptr<const SdlSoundPlayer::Samples>(bytes);
+    };
+    SDL_AudioSpec spec{};
+    spec.format = AUDIO_S16SYS;
+    spec.silence = 0;
+    std::vector<SdlSoundPlayer::Voice> voices{{samples({100, 200, 300, 30000, 5}), 0}, {samples({1, 2, 3, 30000}), 0}};
+    std::int16_t out[3];
+    SdlSoundPlayer::mixVoices(voices, reinterpret_cast<Uint8*>(out), sizeof out, spec);
+    EXPECT_EQ(out[0], 101);
+    EXPECT_EQ(out[1], 202);
+    EXPECT_EQ(out[2], 303);
+    ASSERT_EQ(voices.size(), 2u) << "both have samples left";
+
+    SdlSoundPlayer::mixVoices(voices, reinterpret_cast<Uint8*>(out), sizeof out, spec);
+    EXPECT_EQ(out[0], 32767) << "clipped, not wrapped";
+    EXPECT_EQ(out[1], 5);
+    EXPECT_EQ(out[2], 0) << "silence after the longest voice's end";
+    EXPECT_TRUE(voices.empty());
 }
 
 TEST(SdlSoundPlayer, NamesThatCouldLeaveTheSoundsFolderAreRefused) {
