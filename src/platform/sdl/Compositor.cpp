@@ -87,7 +87,7 @@ void Picture::addRows(const std::uint32_t* px, int rows) {
     auto storedCount = static_cast<std::uint32_t>(px_.size());
     auto stored = [&](int from, int to, bool solid) {
         if (to <= from) return;
-        runs_.push_back({from, to - from, solid, false, storedCount});
+        runs_.push_back(Run::make(from, to - from, solid, false, storedCount));
         storedCount += static_cast<std::uint32_t>(to - from);
     };
     for (int r = 0; r < rows; ++r) {
@@ -120,7 +120,7 @@ void Picture::addRows(const std::uint32_t* px, int rows) {
                 while (j < x && row[j] == row[i]) ++j;
                 if (j - i >= kMinPlainRun) {
                     stored(pending, i, solid);
-                    runs_.push_back({i, j - i, solid, true, row[i]});
+                    runs_.push_back(Run::make(i, j - i, solid, true, row[i]));
                     pending = j;
                 }
                 i = j;

@@ -21,13 +21,26 @@ struct ClipRect {
 
 class Picture {
 public:
+    // Eight bytes a run: a screen-wide gradient has tens of thousands of them. Pictures are at most 8192 pixels
+    // across, well within the 15 bits of `x` and `length` (both read as int).
     struct Run {
-        int x = 0;
-        int length = 0;
-        bool opaque = false;
-        bool plain = false;       // every pixel of the run is `value`
-        std::uint32_t value = 0;  // plain: the colour; else where the run's pixels start in the picture's store
+        std::uint32_t x : 15 = 0;
+        std::uint32_t length : 15 = 0;
+        std::uint32_t opaque : 1 = 0;
+        std::uint32_t plain : 1 = 0;  // every pixel of the run is `value`
+        std::uint32_t value = 0;      // plain: the colour; else where the run's pixels start in the picture's store
+
+        static Run make(int x, int length, bool opaque, bool plain, std::uint32_t value) {
+            Run r;
+            r.x = static_cast<std::uint32_t>(x);
+            r.length = static_cast<std::uint32_t>(length);
+            r.opaque = opaque;
+            r.plain = plain;
+            r.value = value;
+            return r;
+        }
     };
+    static_assert(sizeof(Run) == 8);
 
     Picture() = default;
     // Takes premultiplied 0xAARRGGBB pixels, row by row.
