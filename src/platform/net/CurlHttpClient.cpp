@@ -55,7 +55,7 @@ const Curl& curl() {
         Curl c;
         void* lib = nullptr;
         for (const char* name : {"libcurl.so.4", "libcurl.so"})
-            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+            if ((lib = dlopen(name, RTLD_LAZY | RTLD_LOCAL))) break;
         if (!lib) {
             trace("libcurl cannot be opened; every request will fail");
             return c;
