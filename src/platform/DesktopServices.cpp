@@ -15,6 +15,8 @@
 #include "platform/native/DrawnTextInputs.h"
 #include "platform/native/TextSlot.h"
 #include "platform/net/CurlHttpClient.h"
+#include "platform/net/PlainHttpClient.h"
+#include "platform/net/SchemeHttpClient.h"
 #include "platform/net/Worker.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileStorage.h"
@@ -26,24 +28,6 @@ namespace {
 
 // The store that keeps the app's own values, the desktop push token among them.
 constexpr std::string_view kAppStore = "com.tn.orvanta";
-
-// libcurl's client, made by the first request: its global set-up (the TLS library's among it) and its transfer set
-// cost the start-up time, and most runs reach the first frame, or never leave the offline table, without a request.
-class OnFirstRequestHttpClient : public HttpClient {
-public:
-    explicit OnFirstRequestHttpClient(Loop& loop) : loop_(loop) {}
-
-    HttpRequestId send(HttpRequest request, Owner owner, HttpCallbacks callbacks) override {
-        if (!client_) client_ = std::make_unique<CurlHttpClient>(loop_);
-        return client_->send(std::move(request), std::move(owner), std::move(callbacks));
-    }
-    bool cancel(HttpRequestId id) override { return client_ && client_->cancel(id); }
-    std::size_t inFlight() const override { return client_ ? client_->inFlight() : 0; }
-
-private:
-    Loop& loop_;
-    std::unique_ptr<CurlHttpClient> client_;
-};
 
 }  // namespace
 
@@ -60,7 +44,12 @@ std::unique_ptr<Services> makeDesktopServices(Loop& loop, Stage& stage, DesktopS
         loop, options.storeFolder.empty() ? FileStorage::defaultFolder() : options.storeFolder);
     p.documents = std::make_unique<Documents>(settings.documentsFolder.empty() ? Documents::defaultFolder()
                                                                                : settings.documentsFolder);
-    p.http = options.http ? std::move(options.http) : std::make_unique<OnFirstRequestHttpClient>(loop);
+    // Each client is made by its first request: most runs reach the first frame, or never leave the offline table,
+    // without one, and libcurl's (its TLS library's set-up among it) is needed only for an https address.
+    p.http = options.http
+                 ? std::move(options.http)
+                 : std::make_unique<SchemeHttpClient>([&loop] { return std::make_unique<PlainHttpClient>(loop); },
+                                                      [&loop] { return std::make_unique<CurlHttpClient>(loop); });
     // One thread decodes the pictures of both loaders, so that a large poster never holds the frames.
     auto decodeWorker = std::make_shared<ThreadWorker>(loop);
     PictureLoader::Options own;

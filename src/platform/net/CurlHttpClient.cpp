@@ -167,7 +167,8 @@ struct CurlHttpClient::Transfer {
 
 CurlHttpClient::CurlHttpClient(Loop& loop) : CurlHttpClient(loop, Options{}) {}
 
-CurlHttpClient::CurlHttpClient(Loop& loop, Options options) : loop_(loop), options_(std::move(options)) {
+CurlHttpClient::CurlHttpClient(Loop& loop, Options options)
+    : loop_(loop), options_(std::move(options)), deliveries_(loop) {
     multi_ = curl().ready ? curl().multi_init() : nullptr;
     if (!multi_) trace("cannot create the transfer set; every request will fail");
     poller_ = loop_.addPoller([this] { return pump(); });
@@ -175,16 +176,9 @@ CurlHttpClient::CurlHttpClient(Loop& loop, Options options) : loop_(loop), optio
 
 CurlHttpClient::~CurlHttpClient() {
     poller_.disconnect();
-    for (auto& [id, d] : delivering_)
-        if (auto open = d.open.lock()) *open = false;
+    deliveries_.closeAll();
     while (!transfers_.empty()) drop(transfers_.begin());
     if (multi_) curl().multi_cleanup(static_cast<CURLM*>(multi_));
-}
-
-void CurlHttpClient::deliver(const std::shared_ptr<bool>& open, const Owner& owner, std::function<void()> fn) {
-    loop_.callLater(owner, 0, [open, fn = std::move(fn)] {
-        if (*open) fn();
-    });
 }
 
 HttpRequestId CurlHttpClient::send(HttpRequest request, Owner owner, HttpCallbacks callbacks) {
@@ -197,11 +191,12 @@ HttpRequestId CurlHttpClient::send(HttpRequest request, Owner owner, HttpCallbac
     auto failNow = [&](HttpFailure failure) {
         trace("request to " + traceUrl + " not sent: " + failure.message);
         auto open = std::make_shared<bool>(true);
-        delivering_[id] = Delivery{open, owner};
-        deliver(open, owner, [open, failure = std::move(failure), onFailure = std::move(callbacks.onFailure)] {
-            *open = false;
-            runHandler("http", onFailure, failure);
-        });
+        deliveries_.ended(id, open, owner);
+        deliveries_.deliver(open, owner,
+                            [open, failure = std::move(failure), onFailure = std::move(callbacks.onFailure)] {
+                                *open = false;
+                                runHandler("http", onFailure, failure);
+                            });
         return id;
     };
     if (!parseWebUrl(request.url))
@@ -275,22 +270,14 @@ bool CurlHttpClient::cancel(HttpRequestId id) {
         drop(it);
         return live;
     }
-    if (auto it = delivering_.find(id); it != delivering_.end()) {
-        const bool live = it->second.waiting();
-        if (auto open = it->second.open.lock()) *open = false;
-        delivering_.erase(it);
-        return live;
-    }
-    return false;
+    return deliveries_.cancel(id).value_or(false);
 }
 
 std::size_t CurlHttpClient::inFlight() const {
     std::size_t n = 0;
     for (const auto& [id, t] : transfers_)
         if (!t->owner.expired()) ++n;
-    for (const auto& [id, d] : delivering_)
-        if (d.waiting()) ++n;
-    return n;
+    return n + deliveries_.count();
 }
 
 void CurlHttpClient::drop(std::map<HttpRequestId, std::unique_ptr<Transfer>>::iterator it) {
@@ -302,7 +289,7 @@ void CurlHttpClient::drop(std::map<HttpRequestId, std::unique_ptr<Transfer>>::it
 // [SECTION] Pumping and ending
 
 bool CurlHttpClient::pump() {
-    std::erase_if(delivering_, [](const auto& entry) { return !entry.second.waiting(); });
+    deliveries_.prune();
     // Transfers whose owner is gone are aborted before they cost more.
     for (auto it = transfers_.begin(); it != transfers_.end();) {
         auto next = std::next(it);
@@ -335,9 +322,10 @@ bool CurlHttpClient::pump() {
         t->reportedLoaded = t->loaded;
         t->reportedTotal = t->total;
         if (!t->callbacks.onProgress) continue;
-        deliver(t->open, t->owner, [onProgress = t->callbacks.onProgress, loaded = t->loaded, total = t->total] {
-            runHandler("http", onProgress, loaded, total);
-        });
+        deliveries_.deliver(t->open, t->owner,
+                            [onProgress = t->callbacks.onProgress, loaded = t->loaded, total = t->total] {
+                                runHandler("http", onProgress, loaded, total);
+                            });
     }
     return !transfers_.empty();
 }
@@ -370,24 +358,24 @@ void CurlHttpClient::finish(Transfer& t, int curlCode) {
     const bool progressMoved = size != t.reportedLoaded;
     auto open = t.open;
     Owner owner = t.owner;
-    delivering_[t.id] = Delivery{open, owner};
+    deliveries_.ended(t.id, open, owner);
     HttpCallbacks callbacks = std::move(t.callbacks);
     HttpReply reply = std::move(t.reply);
     const auto id = t.id;
     curl().multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
     transfers_.erase(id);  // `t` is gone from here on
 
-    deliver(open, owner,
-            [open, failure = std::move(failure), reply = std::move(reply), callbacks = std::move(callbacks),
-             progressMoved, size] {
-                *open = false;
-                if (failure) {
-                    runHandler("http", callbacks.onFailure, *failure);
-                    return;
-                }
-                if (progressMoved) runHandler("http", callbacks.onProgress, size, size);
-                runHandler("http", callbacks.onReply, reply);
-            });
+    deliveries_.deliver(open, owner,
+                        [open, failure = std::move(failure), reply = std::move(reply), callbacks = std::move(callbacks),
+                         progressMoved, size] {
+                            *open = false;
+                            if (failure) {
+                                runHandler("http", callbacks.onFailure, *failure);
+                                return;
+                            }
+                            if (progressMoved) runHandler("http", callbacks.onProgress, size, size);
+                            runHandler("http", callbacks.onReply, reply);
+                        });
 }
 
 }  // namespace platform

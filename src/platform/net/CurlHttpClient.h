@@ -14,6 +14,7 @@
 
 #include "platform/core/Signal.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpDeliveries.h"
 
 namespace platform {
 
@@ -42,23 +43,13 @@ private:
     // One turn of the transfers: answers whether any is still in flight.
     bool pump();
     void finish(Transfer& transfer, int curlCode);
-    void deliver(const std::shared_ptr<bool>& open, const Owner& owner, std::function<void()> fn);
     void drop(std::map<HttpRequestId, std::unique_ptr<Transfer>>::iterator it);
 
     Loop& loop_;
     Options options_;
     void* multi_ = nullptr;  // CURLM*
     std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
-    // Ended requests whose callback waits on the loop: cancelling closes the gate.
-    struct Delivery {
-        std::weak_ptr<bool> open;
-        Owner owner;
-        bool waiting() const {
-            auto o = open.lock();
-            return o && *o && !owner.expired();
-        }
-    };
-    std::map<HttpRequestId, Delivery> delivering_;
+    HttpDeliveries deliveries_;
     HttpRequestId nextId_ = 1;
     Connection poller_;
 };

@@ -8,6 +8,8 @@
 //   GET  /xml, /badxml   200, a well-formed and a malformed document
 //   GET  /held           200 "held", sent only once the test calls releaseHeld()
 //   GET  /drip           200 "dripdrip", its head at once and then one byte of the body every 0.3 s
+//   GET  /redirect/<n>   302 to /redirect/<n-1>; /redirect/0 is 200 "redirected"
+//   POST /see-other      303 to /echo?after-post
 //   GET  a mounted path  200, the bytes of the file mounted there (a file at its target, a folder's files below it)
 //   anything else        404
 
@@ -124,6 +126,16 @@ private:
             } else if (target.rfind("/status/", 0) == 0) {
                 response.result(static_cast<unsigned>(std::stoi(target.substr(8))));
                 response.body() = "status body";
+            } else if (target.rfind("/redirect/", 0) == 0) {
+                const int left = std::stoi(target.substr(10));
+                if (left > 0) {
+                    response.result(http::status::found);
+                    response.set(http::field::location, "/redirect/" + std::to_string(left - 1));
+                }
+                response.body() = left > 0 ? "moved" : "redirected";
+            } else if (target == "/see-other" && request.method() == http::verb::post) {
+                response.result(http::status::see_other);
+                response.set(http::field::location, "/echo?after-post");
             } else if (target == "/big") {
                 response.body() = std::string(100000, 'b');
             } else if (target == "/xml") {
