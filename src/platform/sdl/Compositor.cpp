@@ -58,8 +58,8 @@ void Picture::assignStraight(const std::uint32_t* argb, int width, int height) {
 std::uint32_t Picture::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     for (const Run& run : row(y)) {
-        if (x < run.x || x >= run.x + run.length) continue;
-        return run.plain ? run.value : px_[run.value + static_cast<std::size_t>(x - run.x)];
+        if (x < run.x() || x >= run.x() + run.length()) continue;
+        return run.plain() ? run.value : px_[run.value + static_cast<std::size_t>(x - run.x())];
     }
     return 0;
 }
@@ -134,8 +134,8 @@ void Picture::addRows(const std::uint32_t* px, int rows) {
     for (std::size_t k = firstRun; k < runs_.size(); ++k) {
         while (static_cast<std::size_t>(rowStart_[y + 1]) <= k) ++y;
         const Run& run = runs_[k];
-        if (!run.plain)
-            std::copy_n(px + static_cast<std::size_t>(y - rowsAdded_) * width_ + run.x, run.length,
+        if (!run.plain())
+            std::copy_n(px + static_cast<std::size_t>(y - rowsAdded_) * width_ + run.x(), run.length(),
                         px_.data() + run.value);
     }
     rowsAdded_ += rows;
@@ -165,23 +165,23 @@ void composite(const PixelTarget& target, const Picture& picture, int x, int y, 
         const auto runs = picture.row(r);
         // A row of many runs (a gradient's stretches) is entered at the first run the clip reaches.
         auto first = std::partition_point(runs.begin(), runs.end(),
-                                          [&](const Picture::Run& run) { return x + run.x + run.length <= c.x0; });
-        for (auto it = first; it != runs.end() && x + it->x < c.x1; ++it) {
+                                          [&](const Picture::Run& run) { return x + run.x() + run.length() <= c.x0; });
+        for (auto it = first; it != runs.end() && x + it->x() < c.x1; ++it) {
             const Picture::Run& run = *it;
-            const int from = std::max(x + run.x, c.x0);
-            const int to = std::min(x + run.x + run.length, c.x1);
+            const int from = std::max(x + run.x(), c.x0);
+            const int to = std::min(x + run.x() + run.length(), c.x1);
             if (to <= from) continue;
             const int n = to - from;
-            if (run.plain) {
-                if (a == 255 && run.opaque)
+            if (run.plain()) {
+                if (a == 255 && run.opaque())
                     fillPixels(dst + from, run.value, n);
                 else
                     blendPlain(dst + from, a == 255 ? run.value : scale(run.value, a), n);
                 continue;
             }
-            const std::uint32_t* s = picture.pixels(run) + (from - x - run.x);
+            const std::uint32_t* s = picture.pixels(run) + (from - x - run.x());
             if (a == 255) {
-                if (run.opaque)
+                if (run.opaque())
                     std::memcpy(dst + from, s, static_cast<std::size_t>(n) * 4);
                 else
                     blendRun(dst + from, s, n);

@@ -22,23 +22,22 @@ struct ClipRect {
 class Picture {
 public:
     // Eight bytes a run: a screen-wide gradient has tens of thousands of them. Pictures are at most 8192 pixels
-    // across, well within the 15 bits of `x` and `length` (both read as int).
+    // across, so the top bits of `x` and `length` are free to hold the two flags; each field is one load and a mask.
     struct Run {
-        std::uint32_t x : 15 = 0;
-        std::uint32_t length : 15 = 0;
-        std::uint32_t opaque : 1 = 0;
-        std::uint32_t plain : 1 = 0;  // every pixel of the run is `value`
-        std::uint32_t value = 0;      // plain: the colour; else where the run's pixels start in the picture's store
+        std::uint16_t xBits = 0;       // x, and whether every pixel is opaque
+        std::uint16_t lengthBits = 0;  // length, and whether every pixel is `value`
+        std::uint32_t value = 0;       // plain: the colour; else where the run's pixels start in the picture's store
+
+        int x() const { return xBits & kMask; }
+        int length() const { return lengthBits & kMask; }
+        bool opaque() const { return xBits & kFlag; }
+        bool plain() const { return lengthBits & kFlag; }
 
         static Run make(int x, int length, bool opaque, bool plain, std::uint32_t value) {
-            Run r;
-            r.x = static_cast<std::uint32_t>(x);
-            r.length = static_cast<std::uint32_t>(length);
-            r.opaque = opaque;
-            r.plain = plain;
-            r.value = value;
-            return r;
+            return {static_cast<std::uint16_t>(x | (opaque ? kFlag : 0)),
+                    static_cast<std::uint16_t>(length | (plain ? kFlag : 0)), value};
         }
+        static constexpr int kFlag = 0x8000, kMask = 0x7FFF;
     };
     static_assert(sizeof(Run) == 8);
 

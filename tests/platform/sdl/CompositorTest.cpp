@@ -25,15 +25,35 @@ Picture row(std::vector<std::uint32_t> premultiplied) {
     return p;
 }
 
+// The widest picture there is: the flags kept beside each run's position and length must not leak into them.
+TEST(Compositor, RunsAtTheFarEdgeOfTheWidestPictureKeepTheirPlaceAndKind) {
+    constexpr int kWide = 8192;
+    std::vector<std::uint32_t> px(kWide, 0xFFFFFFFF);
+    px.back() = 0x80402010;
+    const Picture p = row(px);
+    const auto runs = p.row(0);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].x(), 0);
+    EXPECT_EQ(runs[0].length(), kWide - 1);
+    EXPECT_TRUE(runs[0].plain());
+    EXPECT_TRUE(runs[0].opaque());
+    EXPECT_EQ(runs[1].x(), kWide - 1);
+    EXPECT_EQ(runs[1].length(), 1);
+    EXPECT_FALSE(runs[1].plain());
+    EXPECT_FALSE(runs[1].opaque());
+    EXPECT_EQ(p.pixel(kWide - 2, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(p.pixel(kWide - 1, 0), 0x80402010u);
+}
+
 TEST(Compositor, RunsSplitOpaquePartialAndClearPixels) {
     const Picture p = row({0, 0xFF112233, 0xFF112233, 0x80404040, 0, 0xFFFFFFFF});
     const auto runs = p.row(0);
     ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(runs[0].x, 1);
-    EXPECT_EQ(runs[0].length, 2);
-    EXPECT_TRUE(runs[0].opaque);
-    EXPECT_FALSE(runs[1].opaque);
-    EXPECT_EQ(runs[2].x, 5);
+    EXPECT_EQ(runs[0].x(), 1);
+    EXPECT_EQ(runs[0].length(), 2);
+    EXPECT_TRUE(runs[0].opaque());
+    EXPECT_FALSE(runs[1].opaque());
+    EXPECT_EQ(runs[2].x(), 5);
     EXPECT_FALSE(p.opaque());
     EXPECT_TRUE(p.solid().empty()) << "a picture with a partly covered pixel is no solid rectangle";
 }
@@ -136,9 +156,9 @@ TEST(Compositor, LongStretchesOfOneColourAreKeptAsThatColour) {
     p.assign(px, 300, 40);
     const auto runs = p.row(7);
     ASSERT_EQ(runs.size(), 3u);
-    EXPECT_TRUE(runs[1].plain);
+    EXPECT_TRUE(runs[1].plain());
     EXPECT_EQ(runs[1].value, 0xFFFFFFFFu);
-    EXPECT_EQ(runs[1].length, 298);
+    EXPECT_EQ(runs[1].length(), 298);
     EXPECT_LT(p.bytes(), px.size() * 4 / 10) << "the white ground is not stored pixel by pixel";
 }
 
