@@ -49,7 +49,7 @@ constexpr double kTableTap = 5;  // the single-player button is tapped then
 constexpr double kTableAt = 10;  // and the table has stood for five seconds
 constexpr std::uint32_t kDealSeed = 7;
 constexpr std::size_t kLargestPictures = 12;  // listed at each stop, largest first
-constexpr std::size_t kLargestFiles = 40;
+constexpr std::size_t kLargestFiles = 16;
 // Where the default settings find the maker's web server; its replies come from the fake client here.
 const std::string kWeb = AppSettings{}.webServer;
 
