@@ -7,7 +7,8 @@
 // At each stop the program prints the process's resident memory (RSS, RssAnon, and the peak so far) and what each
 // cache holds.
 //   MemoryBench [--shots DIR] [--exit-at menu|table]
-//     --shots DIR       also write menu.png and table.png there (the folder is made if need be)
+//     --shots DIR       also write menu.png and table.png there (the folder is made if need be); the capture of
+//                       the Menu raises the peak that the table reports by its 8 MiB
 //     --exit-at STOP    leave the process at once at that stop, with everything still held, so that what a heap
 //                       profiler reports as not freed is what the Menu or the table holds
 

@@ -38,7 +38,7 @@ constexpr long kCutPictureArea = 1L << 20;
 constexpr int kCutMargin = 64;
 // Font sizes kept open between frames: those of a screen's changing texts. Each holds a face of its own with its
 // shaping tables and glyphs (about a hundred kilobytes); opening one again costs a quarter of a millisecond.
-constexpr std::size_t kOpenFontSizes = 12;
+constexpr std::size_t kOpenFontSizes = 6;
 // The largest side of a text or bitmap picture.
 constexpr int kMaxSide = kMaxPictureSide;
 
