@@ -2,6 +2,7 @@
 // The app's test services with the real HTTP client, aimed at web services on 127.0.0.1 (a test that runs them in
 // its own process), and the loop turned until their answers have come.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,10 +23,11 @@ inline platform::TestServiceOptions realServicesOptions(unsigned short port) {
 }
 
 // Turns of the virtual loop, each pumping the real HTTP client once, until `done`; the services answer from their
-// own thread. Answers `done()`.
+// own thread, as fast as the machine lets them, so the wait is bounded by the wall clock rather than by a count of
+// turns. Answers `done()`.
 inline bool turnUntil(ServicesHarness& harness, const std::function<bool()>& done) {
-    constexpr int kMaxTurns = 400'000;
-    for (int i = 0; i < kMaxTurns && !done(); ++i) harness.advance(0.001);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < deadline) harness.advance(0.001);
     return done();
 }
 
