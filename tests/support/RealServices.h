@@ -2,7 +2,6 @@
 // The app's test services with the real HTTP client, aimed at web services on 127.0.0.1 (a test that runs them in
 // its own process), and the loop turned until their answers have come.
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include "platform/TestServices.h"
 #include "platform/net/CurlHttpClient.h"
 #include "support/ServicesHarness.h"
+#include "support/WallClockWait.h"
 
 namespace support {
 
@@ -23,12 +23,9 @@ inline platform::TestServiceOptions realServicesOptions(unsigned short port) {
 }
 
 // Turns of the virtual loop, each pumping the real HTTP client once, until `done`; the services answer from their
-// own thread, as fast as the machine lets them, so the wait is bounded by the wall clock rather than by a count of
-// turns. Answers `done()`.
+// own thread. Answers `done()`.
 inline bool turnUntil(ServicesHarness& harness, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done() && std::chrono::steady_clock::now() < deadline) harness.advance(0.001);
-    return done();
+    return turnUntilWall(done, [&] { harness.advance(0.001); });
 }
 
 }  // namespace support
