@@ -373,7 +373,8 @@ protected:
     // prompt). Otherwise the next move is owed by the wire, and the loop turns without moving time until it comes:
     // a clock run ahead of the wire fires the app's timers as if minutes went by, and its keep-alives alone then
     // exceed the rate at which the zone closes a session as a flood. Nor does the clock run more than kSpeedUp
-    // times the wall clock, so that the app's messages of a minute of play stay within that rate.
+    // times the wall clock: a round's two minutes squeezed into half a second carry more than the zone's burst,
+    // however fast the machine.
     bool playUntil(support::OnlineSeatDriver& driver, const std::function<bool()>& done) {
         constexpr double kStep = 0.05;
         constexpr double kSettle = 2.0;
@@ -398,10 +399,10 @@ protected:
         return done();
     }
 
-    // The first link to the server that it closed, by whose it was.
+    // Whose link the server closed, and why; the app's first.
     std::optional<std::string> linkLost() const {
         if (app->tally.lost) return "the app's: " + *app->tally.lost;
-        for (const auto& [account, why] : seatsLost) return account + "'s: " + why;
+        if (!seatsLost.empty()) return seatsLost.begin()->first + "'s: " + seatsLost.begin()->second;
         return std::nullopt;
     }
 
