@@ -347,12 +347,11 @@ TEST(InvitationsOnHome, AcceptingJoinsAsksForThePasswordOrReportsTheTableGone) {
 // [SECTION] Against the real services
 
 #include "platform/net/CurlHttpClient.h"
+#include "support/WallClockWait.h"
 #include "tests/server/web/WebFixture.h"
 
 namespace lobbytest {
 namespace {
-
-constexpr int kMaxTurns = 200'000;
 
 // The web services on 127.0.0.1 (SQLite in a temporary folder) and the zone in this process; the app's Home reaches
 // both with its real HTTP client and its own game-server client, and B is a second player at the same zone.
@@ -396,8 +395,7 @@ protected:
         return record.id;
     }
     bool turnUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < kMaxTurns && !done(); ++i) harness->advance(0.001);
-        return done();
+        return support::turnUntilWall(done, [&] { harness->advance(0.001); });
     }
     lobby::Home* home() { return app->screenAs<lobby::Home>("home"); }
     std::string badgeText() {

@@ -494,14 +494,12 @@ TEST(UserPanelPicturePolicy, WithAutomaticPortsTheBinaryChecksPicturesAgainstIts
 // [SECTION] Against the real web services
 
 #include "platform/net/CurlHttpClient.h"
+#include "support/WallClockWait.h"
 #include "tests/server/web/WebFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Turns of the virtual loop, each pumping the real HTTP client once; the services answer from their own thread.
-constexpr int kMaxTurns = 400'000;
 
 class RealAvatarUpload : public webtest::WebFixture {
 protected:
@@ -519,8 +517,8 @@ protected:
         WebFixture::TearDown();
     }
     bool turnUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < kMaxTurns && !done(); ++i) app->advance(0.001);
-        return done();
+        // Each turn pumps the real HTTP client once; the services answer from their own thread.
+        return support::turnUntilWall(done, [&] { app->advance(0.001); });
     }
     std::int64_t activatedAccount(const std::string& mail) {
         return onServer([&] {

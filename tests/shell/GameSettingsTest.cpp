@@ -31,6 +31,7 @@
 #include "shell/LoginManager.h"
 #include "shell/Menu.h"
 #include "shell/Version.h"
+#include "support/WallClockWait.h"
 
 namespace {
 
@@ -493,8 +494,7 @@ TEST(GameSettingsOverHttp, TheReferenceDocumentAndAPosterComeOverARealSocket) {
     platform::CurlHttpClient http{loop};
     platform::Lifetime owner;
     auto turnUntil = [&loop](const std::function<bool()>& done) {
-        for (int i = 0; i < 20'000'000 && !done(); ++i) loop.runDue();
-        return done();
+        return support::turnUntilWall(done, [&] { loop.runDue(); });
     };
 
     platform::AppSettings settings;

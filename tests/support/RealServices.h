@@ -9,6 +9,7 @@
 #include "platform/TestServices.h"
 #include "platform/net/CurlHttpClient.h"
 #include "support/ServicesHarness.h"
+#include "support/WallClockWait.h"
 
 namespace support {
 
@@ -24,9 +25,7 @@ inline platform::TestServiceOptions realServicesOptions(unsigned short port) {
 // Turns of the virtual loop, each pumping the real HTTP client once, until `done`; the services answer from their
 // own thread. Answers `done()`.
 inline bool turnUntil(ServicesHarness& harness, const std::function<bool()>& done) {
-    constexpr int kMaxTurns = 400'000;
-    for (int i = 0; i < kMaxTurns && !done(); ++i) harness.advance(0.001);
-    return done();
+    return turnUntilWall(done, [&] { harness.advance(0.001); });
 }
 
 }  // namespace support

@@ -1,7 +1,8 @@
 #pragma once
 // A scripted player at a real zone in the process: the app's own client on the in-memory transport, logged in with
 // a session token, seated in a table room, answering the table's replies with the seat bot of the table
-// extension's tests. Free of any test framework; ScriptedSeat (ScriptedSeat.h) checks the replies it met.
+// extension's tests; or the same player over another transport (a WebSocket to a server at `port`). Free of any
+// test framework; ScriptedSeat (ScriptedSeat.h) checks the replies it met.
 
 #include <memory>
 #include <string>
@@ -19,9 +20,11 @@ public:
     // `seat` is the seat 1..4 it asks for; `play` how it chooses its moves.
     SeatClient(platform::Loop& loop, server::core::Zone& zone, std::string account, int seat,
                tabletest::SeatPlayer::Play play = tabletest::SeatPlayer::Play::Plain)
-        : account_(std::move(account)), bot_(seat, false, play) {
-        auto transport = std::make_unique<server::testing::MemoryTransport>(loop, zone);
-        transport_ = transport.get();
+        : SeatClient(loop, std::make_unique<server::testing::MemoryTransport>(loop, zone), 9933, std::move(account),
+                     seat, play) {}
+    SeatClient(platform::Loop& loop, std::unique_ptr<platform::gsv::Transport> transport, int port, std::string account,
+               int seat, tabletest::SeatPlayer::Play play = tabletest::SeatPlayer::Play::Plain)
+        : account_(std::move(account)), port_(port), bot_(seat, false, play) {
         client_ = std::make_unique<platform::gsv::TransportClient>(loop, std::move(transport));
         connections_ += client_->events().extensionResponse.connect([this](const platform::gsv::ExtensionResponse& r) {
             if (!answering_ || !r.roomId || *r.roomId != room_) return;
@@ -33,7 +36,7 @@ public:
 
     // Connects and logs in; the caller advances the loop.
     void logIn(const std::string& token) {
-        client_->connect("127.0.0.1", 9933);
+        client_->connect("127.0.0.1", port_);
         loginToken_ = token;
         connections_ += client_->events().connection.connect([this](const platform::gsv::ConnectionResult& r) {
             if (r.success) client_->login(account_, loginToken_, "myOrvantaDemo");
@@ -56,8 +59,8 @@ public:
 private:
     std::string account_;
     std::string loginToken_;
+    int port_;
     tabletest::SeatPlayer bot_;
-    server::testing::MemoryTransport* transport_ = nullptr;
     std::unique_ptr<platform::gsv::TransportClient> client_;
     int room_ = 0;
     bool answering_ = true;

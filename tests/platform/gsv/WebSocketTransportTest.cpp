@@ -42,6 +42,7 @@
 #include "server/core/Zone.h"
 #include "server/net/AsioClock.h"
 #include "server/net/WebSocketListener.h"
+#include "support/WallClockWait.h"
 #include "support/WebSocketPeer.h"
 
 namespace gsv = platform::gsv;
@@ -346,7 +347,7 @@ TEST_F(WebSocketTransportTest, ATransportDestroyedMidWayLeavesNothingBehind) {
     for (int i = 0; i < 100; ++i) transport->send(gsv::PublicMessageRequest{std::string(1000, 'm'), {}, 3});
     loop.runDue();
     transport.reset();
-    for (int i = 0; i < 100'000'000 && peer.open() > 0; ++i) std::this_thread::yield();
+    support::turnUntilWall([&] { return peer.open() == 0; }, [] { std::this_thread::yield(); });
     EXPECT_EQ(peer.open(), 0) << "the server sees the session end";
 }
 

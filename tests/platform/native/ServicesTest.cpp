@@ -11,6 +11,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/TestServices.h"
 #include "support/ServicesHarness.h"
+#include "support/WallClockWait.h"
 #include "support/WebSocketPeer.h"
 
 namespace platform {
@@ -183,7 +184,7 @@ TEST_F(DesktopServicesTest, AClientReachesTheGameServerOverAWebSocket) {
     client->connect("127.0.0.1", server.port());
     EXPECT_TRUE(results.empty());
     // The socket works in real time, whatever the clock: the loop is turned until it has answered.
-    for (int i = 0; i < 1'000'000 && results.empty(); ++i) loop.advance(0);
+    support::turnUntilWall([&] { return !results.empty(); }, [&] { loop.advance(0); });
     EXPECT_EQ(results, (std::vector<bool>{true}));
     EXPECT_TRUE(client->isConnected());
     EXPECT_EQ(server.accepted(), 1);

@@ -7,12 +7,11 @@
 #include "platform/core/Loop.h"
 #include "platform/net/CurlHttpClient.h"
 #include "shell/WebServices.h"
+#include "support/WallClockWait.h"
 #include "tests/server/web/WebFixture.h"
 
 namespace webtest {
 namespace {
-
-constexpr int kMaxTurns = 2'000'000;
 
 class WebAppServices : public WebFixture {
 protected:
@@ -31,8 +30,7 @@ protected:
         client = std::make_unique<shell::WebServices>(http, app);
     }
     bool turnUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < kMaxTurns && !done(); ++i) loop.runDue();
-        return done();
+        return support::turnUntilWall(done, [&] { loop.runDue(); });
     }
     struct Outcome {
         bool done = false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/WallClockWait.h"
 #include "tests/server/web/WebFixture.h"
 
 namespace webtest {
@@ -91,8 +92,7 @@ TEST_F(WebListener, ConnectionsPastTheCapAreClosedAtOnce) {
     EXPECT_ANY_THROW(extra.status());
     held.clear();
     // Once they are gone there is room again (the server notices the closes as it reads them).
-    for (int i = 0; i < 100000 && onServer([this] { return services->connections(); }) > 0; ++i)
-        onServer([] { return 0; });
+    support::turnUntilWall([this] { return onServer([this] { return services->connections(); }) == 0; }, [] {});
     EXPECT_EQ(get("/health").status, 200u);
 }
 
