@@ -13,6 +13,7 @@
 #include "platform/net/HttpOutcome.h"
 #include "platform/net/LocalHttpServer.h"
 #include "platform/net/Xml.h"
+#include "support/WallClockWait.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ using platform::HttpPairs;
 using platform::HttpReply;
 using platform::PlainHttpClient;
 using testing_net::LocalHttpServer;
-
-constexpr int kMaxTurns = 20'000'000;
 
 using Outcome = testing_net::HttpOutcome;
 
@@ -46,8 +45,7 @@ template <typename Client>
 class HttpClientRoundTrip : public testing::Test {
 protected:
     bool turnUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < kMaxTurns && !done(); ++i) loop.runDue();
-        return done();
+        return support::turnUntilWall(done, [&] { loop.runDue(); });
     }
     // Sends one more request and waits for it, so that whatever was queued before it has had its turns.
     void settle() {
@@ -281,7 +279,7 @@ TEST(PlainHttpClient, AnHttpsAddressIsRefusedOnTheLoop) {
     Outcome out;
     client.get("https://127.0.0.1:1/x", {}, owner.token(), out.callbacks());
     EXPECT_FALSE(out.ended()) << "never inside get";
-    for (int i = 0; i < kMaxTurns && !out.ended(); ++i) loop.runDue();
+    support::turnUntilWall([&] { return out.ended(); }, [&] { loop.runDue(); });
     ASSERT_EQ(out.failures, 1);
     EXPECT_EQ(out.failure.kind, HttpFailureKind::Refused);
 }
