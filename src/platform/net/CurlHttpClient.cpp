@@ -12,6 +12,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/core/Text.h"
 #include "platform/core/Trace.h"
 
 namespace platform {
@@ -29,13 +30,6 @@ long toMillis(Seconds s) {
 void globalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == s.npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(first, last - first + 1));
 }
 
 }  // namespace
