@@ -8,7 +8,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <mutex>
 
@@ -80,10 +79,8 @@ struct CurlHttpClient::Transfer {
             // A new response begins (after a redirect or an interim 100): only the last one's headers count.
             t->reply.headers.clear();
         } else if (const auto colon = line.find(':'); colon != line.npos) {
-            std::string name(line.substr(0, colon));
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            t->reply.headers.emplace_back(trimmed(name), trimmed(line.substr(colon + 1)));
+            t->reply.headers.emplace_back(asciiLowercase(trimmed(line.substr(0, colon))),
+                                          trimmed(line.substr(colon + 1)));
         }
         return n;
     }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 TEST(TextTest, TrimmedDropsOnlyTheBlanksAtEitherEnd) {
@@ -48,6 +51,53 @@ TEST(TextTest, WithoutTrailingSlashesLeavesAnAddressAPathCanFollow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.address));
         EXPECT_EQ(platform::withoutTrailingSlashes(c.address), c.expected);
+    }
+}
+
+TEST(TextTest, LetterCaseIsFoldedForAsciiLettersOnly) {
+    EXPECT_EQ(platform::asciiLowercase("Content-TYPE: A-Z@[`"), "content-type: a-z@[`");
+    // Bytes of other scripts pass untouched, so a UTF-8 text stays valid.
+    EXPECT_EQ(platform::asciiLowercase("\xC3\x89t\xC3\xA9 \xD8\xA3"), "\xC3\x89t\xC3\xA9 \xD8\xA3");
+
+    struct Case {
+        std::string_view text, prefix;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"HTTPS://host", "https://", true},
+        {"bearer abc", "Bearer ", true},
+        {"Bearer", "Bearer ", false},
+        {"http://", "https://", false},
+        {"", "", true},
+        {"x", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + std::string(c.prefix));
+        EXPECT_EQ(platform::startsWithIgnoringCase(c.text, c.prefix), c.starts);
+    }
+}
+
+TEST(TextTest, AWholeNumberIsDigitsWithAnOptionalMinusAndNothingElse) {
+    struct Case {
+        std::string_view text;
+        std::optional<int> value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"-17", -17},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},  // beyond int
+        {"+5", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"5x", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"1.5", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(platform::wholeNumber(c.text), c.value);
     }
 }
 
