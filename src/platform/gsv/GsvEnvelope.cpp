@@ -493,6 +493,7 @@ void eventMembers(Writer& out, json& j, const Event& event) {
                 j["changed"] = e.changed;
             } else if constexpr (std::is_same_v<T, RoomFindResult>) {
                 j["rooms"] = roomsJson(out, e.rooms);
+                if (e.error) j["error"] = errorJson(*e.error);
             } else if constexpr (std::is_same_v<T, UserEnterRoom> || std::is_same_v<T, UserExitRoom>) {
                 j["user"] = userJson(e.user);
                 j["roomId"] = e.roomId;
@@ -595,7 +596,14 @@ std::optional<Event> readEvent(Reader& in, std::string_view kind, const json& j)
             return e;
     } else if (kind == "roomFindResult") {
         RoomFindResult e;
-        if (readRooms(in, j, "rooms", e.rooms)) return e;
+        if (!readRooms(in, j, "rooms", e.rooms)) return std::nullopt;
+        const json* error = in.member(j, "error");
+        if (!error) return e;
+        GsvError refused;
+        if (readError(in, *error, refused)) {
+            e.error = std::move(refused);
+            return e;
+        }
     } else if (kind == "userEnterRoom") {
         return withUserInRoom<UserEnterRoom>(in, j);
     } else if (kind == "userExitRoom") {

@@ -83,6 +83,7 @@ std::vector<Event> everyTravellingEvent() {
         RoomRemoved{sampleRoom()},
         RoomVariablesUpdate{sampleRoom(), {"TN", "1ch"}},
         RoomFindResult{{sampleRoom(), sampleRoom()}},
+        RoomFindResult{{}, GsvError{50, "too many searches"}},
         UserEnterRoom{User{3, "dev3"}, 12},
         UserExitRoom{User{3, "dev3"}, 12},
         ExtensionResponse{"GetVars", params, 12},
