@@ -3,14 +3,11 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/Text.h"
+
 namespace server::core {
 
 namespace {
-std::string trimmed(std::string base) {
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base;
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -37,8 +34,8 @@ std::optional<std::string> percentDecoded(std::string_view text) {
 }  // namespace
 
 PicturePolicy::PicturePolicy(PictureBases bases) : bases_(std::move(bases)) {
-    bases_.pictures = trimmed(std::move(bases_.pictures));
-    bases_.graph = trimmed(std::move(bases_.graph));
+    bases_.pictures = std::string(platform::withoutTrailingSlashes(bases_.pictures));
+    bases_.graph = std::string(platform::withoutTrailingSlashes(bases_.graph));
 }
 
 std::string PicturePolicy::avatarAddress(std::string_view accountId) const {

@@ -741,15 +741,14 @@ void Zone::create(Session& s, const gsv::CreateRoomRequest& r, std::optional<Mes
 // [SECTION] Search
 
 void Zone::search(Session& s, const gsv::FindRoomsRequest& r, std::optional<MessageId> re) {
-    if (!s.searches.take(clock_.now())) {
-        trace(who(s.id) + ": search dropped: too many searches");
-        return;
-    }
+    // A refused search is answered in its turn all the same: the client pairs answers with its searches in order.
+    const auto refuse = [&](ErrorCode code, const char* why) {
+        trace(who(s.id) + ": search refused: " + why);
+        send(s, gsv::RoomFindResult{{}, error(code, why)}, re);
+    };
+    if (!s.searches.take(clock_.now())) return refuse(ErrorCode::TooManySearches, "too many searches");
     const int limit = r.limit.value_or(settings_.searchLimit);
-    if (limit < 1 || limit > settings_.searchLimit) {
-        trace(who(s.id) + ": search dropped: limit out of range");
-        return;
-    }
+    if (limit < 1 || limit > settings_.searchLimit) return refuse(ErrorCode::BadSearchLimit, "limit out of range");
     std::vector<gsv::Room> found;
     directory_->forEachRoomNewestFirst(r.groupId, [&](const RoomRecord& record) {
         gsv::Room room = roomView(record.room.id, false);

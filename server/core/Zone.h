@@ -70,6 +70,9 @@ enum class ErrorCode : int {
     UnknownUser = 40,
     NotABuddy = 41,
     BadBuddyVariables = 42,
+    // searching
+    TooManySearches = 50,
+    BadSearchLimit = 51,
 };
 
 // [SECTION] Zone

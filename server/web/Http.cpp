@@ -1,5 +1,6 @@
 #include "server/web/Http.h"
 
+#include "platform/core/Text.h"
 #include "platform/net/Url.h"
 
 namespace web {
@@ -19,11 +20,7 @@ bool Request::inQuery(std::string_view key) const {
 
 std::string Request::bearer() const {
     constexpr std::string_view kScheme = "Bearer ";
-    if (authorization.size() <= kScheme.size()) return {};
-    for (std::size_t i = 0; i < kScheme.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(authorization[i])) !=
-            std::tolower(static_cast<unsigned char>(kScheme[i])))
-            return {};
+    if (authorization.size() <= kScheme.size() || !platform::startsWithIgnoringCase(authorization, kScheme)) return {};
     return authorization.substr(kScheme.size());
 }
 

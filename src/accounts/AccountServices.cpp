@@ -4,6 +4,7 @@
 #include <cmath>
 #include <regex>
 
+#include "platform/core/Text.h"
 #include "platform/core/Trace.h"
 #include "platform/library/LanguageFrames.h"
 #include "shell/LoginManager.h"
@@ -15,19 +16,9 @@ namespace {
 
 constexpr std::string_view kArea = "accounts";
 
-bool blank(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 bool counts(const pugi::xml_node& node) {
     if (node.type() == pugi::node_element) return true;
-    return (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) && !blank(node.value());
+    return (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) && !platform::blank(node.value());
 }
 
 }  // namespace
@@ -120,7 +111,7 @@ std::string textValue(const platform::XmlDocument& reply, std::string_view name)
 }
 
 int numberValue(const platform::XmlDocument& reply, std::string_view name) {
-    const std::string text(trimmed(textValue(reply, name)));
+    const std::string text(platform::trimmed(textValue(reply, name)));
     if (text.empty()) return 0;
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -135,8 +126,8 @@ bool hasErrorChild(const platform::XmlDocument& reply) {
 }
 
 bool accountAccepted(const std::optional<platform::XmlDocument>& reply) {
-    return reply && !hasErrorChild(*reply) && !trimmed(textValue(*reply, "id")).empty() &&
-           !trimmed(textValue(*reply, "session")).empty();
+    return reply && !hasErrorChild(*reply) && !platform::trimmed(textValue(*reply, "id")).empty() &&
+           !platform::trimmed(textValue(*reply, "session")).empty();
 }
 
 bool signupAccepted(const std::optional<platform::XmlDocument>& reply) {

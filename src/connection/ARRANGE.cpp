@@ -161,12 +161,15 @@ void ARRANGE::voteReply(const platform::gsv::GsvObject& params) {
         return;
     }
     table_.TurnOffGlow();
-    if (params.getText("bd2").value_or("") == "yes") {
+    // A vote that ends in the game's start arrives before the table record and "StartGame" that say so: the
+    // reply's own "yes" keeps the vote closed, whatever the record still says.
+    const bool starting = params.getText("bd2").value_or("") == "yes";
+    if (starting) {
         table_.dimStartVote();
         table_.glowAutoPlayWhenOn();
     }
     table_.clearRestartVote();
-    if (gsv_._UserData->bd2 == "no" && gsv_._UserData->AllowComputer == 1) table_.enableStartVote();
+    if (!starting && gsv_._UserData->bd2 == "no" && gsv_._UserData->AllowComputer == 1) table_.enableStartVote();
 }
 
 }  // namespace connection

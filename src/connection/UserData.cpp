@@ -8,7 +8,6 @@
 #include "connection/UserData.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "cards/core/CardText.h"
 #include "connection/AppLink.h"
@@ -80,14 +79,6 @@ std::vector<std::string> listItems(std::string_view text) {
 }
 
 }  // namespace
-
-std::optional<int> wholeNumber(std::string_view text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end || text.empty()) return std::nullopt;
-    return value;
-}
 
 UserData::UserData(Start_gsv& gsv, AppLink& app) : gsv_(gsv), app_(app) {}
 

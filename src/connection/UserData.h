@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Text.h"
 #include "platform/gsv/GsvObject.h"
 
 namespace connection {
@@ -23,7 +24,7 @@ class AppLink;
 class Start_gsv;
 
 // A whole number as the server may send it in a text: decimal digits with an optional "-" and nothing else.
-std::optional<int> wholeNumber(std::string_view text);
+using platform::wholeNumber;
 
 class UserData {
 public:

@@ -1,7 +1,6 @@
 #include "lobby/HomeInvitations.h"
 
-#include <charconv>
-
+#include "platform/core/Text.h"
 #include "platform/core/Trace.h"
 #include "platform/net/Xml.h"
 
@@ -10,20 +9,6 @@ namespace lobby {
 namespace {
 
 constexpr std::string_view kTrace = "home";
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::optional<int> wholeNumber(std::string_view text) {
-    text = trimmed(text);
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 // The length of the UTF-8 sequence that starts with `lead`, 0 when it starts none.
 std::size_t sequenceLength(unsigned char lead) {
@@ -38,8 +23,7 @@ std::size_t sequenceLength(unsigned char lead) {
 
 platform::HttpRequest invitationsRequest(std::string_view webServer, const std::string& playerFbId,
                                          const std::string& session) {
-    std::string base(webServer);
-    while (!base.empty() && base.back() == '/') base.pop_back();
+    const std::string base(platform::withoutTrailingSlashes(webServer));
     platform::HttpRequest request;
     request.method = platform::HttpMethod::Get;
     request.url = base + std::string(kInvitationsPath);
@@ -57,7 +41,7 @@ std::optional<std::vector<Invitation>> readInvitations(std::string_view body, st
     std::vector<Invitation> out;
     int skipped = 0;
     for (pugi::xml_node node : parsed.document->root().children("invitation")) {
-        const auto table = wholeNumber(node.child("table_id").text().get());
+        const auto table = platform::wholeNumber(platform::trimmed(node.child("table_id").text().get()));
         if (!table) {
             ++skipped;
             continue;
@@ -70,7 +54,7 @@ std::optional<std::vector<Invitation>> readInvitations(std::string_view body, st
         out.push_back({.tableId = *table,
                        .username = node.child("username").text().get(),
                        .date = node.child("date").text().get(),
-                       .fid = std::string(trimmed(node.child("fid").text().get()))});
+                       .fid = std::string(platform::trimmed(node.child("fid").text().get()))});
     }
     if (skipped) platform::debugTrace(kTrace, std::to_string(skipped) + " invitation(s) without a table id left out");
     return out;

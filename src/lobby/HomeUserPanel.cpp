@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/core/Text.h"
 #include "platform/core/Trace.h"
 #include "platform/net/Url.h"
 #include "platform/storage/Jpeg.h"
@@ -13,24 +14,13 @@ namespace {
 
 constexpr std::string_view kTrace = "home";
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string withoutTrailingSlash(std::string_view base) {
-    while (!base.empty() && base.back() == '/') base.remove_suffix(1);
-    return std::string(base);
-}
-
 }  // namespace
 
 // [SECTION] Picture addresses
 
 PanelPicture panelPictureFor(const PictureChoice& choice, std::string_view pictureServer,
                              const std::function<std::string(std::string_view userId)>& socialPicture) {
-    const std::string base = withoutTrailingSlash(pictureServer);
+    const std::string base(platform::withoutTrailingSlashes(pictureServer));
     PanelPicture out;
     if (choice.choosenImage == kSocialPicture) {
         const std::string address = socialPicture ? socialPicture(choice.playerSocialId) : std::string();
@@ -57,7 +47,7 @@ PanelPicture panelPictureFor(const PictureChoice& choice, std::string_view pictu
 int recordNumber(const platform::XmlDocument& record, const char* name) {
     const pugi::xml_node node = record.root().child(name);
     if (!node) return 0;
-    const std::string_view text = trimmed(node.text().get());
+    const std::string_view text = platform::trimmed(node.text().get());
     long long value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0 ||
@@ -112,7 +102,7 @@ platform::HttpRequest AvatarUpload::uploadRequest(const std::string& webServer, 
                                                   const std::string& session, std::vector<std::uint8_t> jpeg) {
     platform::HttpRequest request;
     request.method = platform::HttpMethod::Post;
-    request.url = withoutTrailingSlash(webServer) + std::string(kAvatarUploadPath);
+    request.url = std::string(platform::withoutTrailingSlashes(webServer)) + std::string(kAvatarUploadPath);
     request.query = {{"player", player}};
     request.body = std::move(jpeg);
     request.contentType = std::string(kContentType);

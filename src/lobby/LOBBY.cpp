@@ -601,7 +601,19 @@ void LOBBY::searchResultArrived(const gsv::RoomFindResult& result) {
     const SearchKind kind = pendingSearches_.front();
     pendingSearches_.pop_front();
     gsv_.autoJoin = !pendingSearches_.empty() && pendingSearches_.front() == SearchKind::QuickPlay;
-    if (!home()) return;
+    Home* h = home();
+    if (!h) return;
+    if (result.error) {
+        // The server turned the search down (searching too fast): it found nothing, so it says nothing. The list
+        // is asked for again on its cycle; quick play's buttons come back with Home's own lock.
+        platform::debugTrace(kTrace, std::string(kind == SearchKind::QuickPlay ? "quick play's" : "the list's") +
+                                         " search refused: " + result.error->message);
+        if (kind == SearchKind::List) {
+            if (h->searchComeFrmBtn) searchAnswered(*h);
+            scheduleSearch();
+        }
+        return;
+    }
     if (kind == SearchKind::QuickPlay)
         onRoomFindResult(result);
     else

@@ -5,7 +5,7 @@
 //     "webServer": "http://127.0.0.1:8080",          the maker's web server (scheme included)
 //     "mailServer": "http://127.0.0.1:8080",         the server of the contact-form mail script (callers add its path)
 //     "pictureHosts": ["127.0.0.1"],                 where other players' pictures may come from (HostAllowList)
-//     "socialPictureHost": "127.0.0.1",              the social network's picture host
+//     "socialPictureHost": "http://127.0.0.1:8080",  the social network's picture address (scheme included)
 //     "socialApplicationId": "orvanta-desktop",      the social network's identifier of the app
 //     "pushApplicationId": "",                       the push service's identifier of the app
 //     "pushSenderId": "",                            the cloud-messaging sender number
@@ -40,7 +40,7 @@ struct AppSettings {
     std::string webServer = "http://127.0.0.1:8080";
     std::string mailServer = "http://127.0.0.1:8080";
     std::vector<std::string> pictureHosts = {"127.0.0.1"};
-    std::string socialPictureHost = "127.0.0.1";
+    std::string socialPictureHost = "http://127.0.0.1:8080";
     std::string socialApplicationId = "orvanta-desktop";
     std::string pushApplicationId;
     std::string pushSenderId;

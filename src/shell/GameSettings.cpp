@@ -8,18 +8,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/Text.h"
 #include "platform/core/Trace.h"
 
 namespace shell {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
 
 std::string attribute(const pugi::xml_node& node, const char* name) {
     return node.attribute(name).value();
@@ -37,7 +31,7 @@ void forEachElement(const pugi::xml_node& section, Fn&& fn) {
 // [SECTION] Reading the document
 
 int GameSettings::readPeriod(std::string_view text) {
-    text = trimmed(text);
+    text = platform::trimmed(text);
     if (text.empty()) return 0;
     if (text.front() == '+') text.remove_prefix(1);
     double seconds = 0;

@@ -1,7 +1,6 @@
 #include "shell/WebServices.h"
 
-#include <charconv>
-
+#include "platform/core/Text.h"
 #include "platform/core/Trace.h"
 #include "platform/net/Url.h"
 
@@ -16,8 +15,7 @@ void trace(std::string_view message) {
 // A server address that paths can follow: an http(s) address without query or fragment, without a trailing "/".
 // Anything else gives an empty base, so that every request to it is refused by the HTTP client.
 std::string serverBase(std::string_view setting, std::string_view which) {
-    std::string base(setting);
-    while (!base.empty() && base.back() == '/') base.pop_back();
+    const std::string base(platform::withoutTrailingSlashes(setting));
     const auto url = platform::parseWebUrl(base);
     if (!url || url->target.find_first_of("?#") != std::string::npos) {
         trace(std::string(which) + " \"" + platform::redactedUrl(setting) +
@@ -27,21 +25,11 @@ std::string serverBase(std::string_view setting, std::string_view which) {
     return base;
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 // A whole decimal number, optionally signed, with nothing else but surrounding white space.
 std::optional<int> wholeNumber(std::string_view text) {
-    text = trimmed(text);
+    text = platform::trimmed(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    return platform::wholeNumber(text);
 }
 
 }  // namespace
@@ -97,7 +85,7 @@ std::optional<PlayerRecord> WebServices::readPlayer(const platform::XmlDocument&
         error = "the player record lacks one of \"username\", \"id\", \"gold\" and \"star\"";
         return std::nullopt;
     }
-    const std::string accountId(trimmed(*id));
+    const std::string accountId(platform::trimmed(*id));
     if (accountId.empty()) {
         error = "the player record has an empty \"id\"";
         return std::nullopt;
@@ -112,7 +100,7 @@ std::optional<PlayerRecord> WebServices::readPlayer(const platform::XmlDocument&
                         .id = accountId,
                         .gold = *goldValue,
                         .star = *starValue,
-                        .session = std::string(trimmed(root.child("session").text().get())),
+                        .session = std::string(platform::trimmed(root.child("session").text().get())),
                         .document = document};
 }
 

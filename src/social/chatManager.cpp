@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/core/Trace.h"
+#include "platform/native/TextDirection.h"
 
 namespace social {
 
@@ -98,25 +99,39 @@ void chatManager::onPublicMessage(const platform::gsv::PublicMessage& message) {
     platform::gsv::Client* client = screen_.client ? screen_.client() : nullptr;
     // Plain text: nothing of a peer's line is read as markup.
     if (client && client->isMe(message.sender)) {
-        append("YOU : " + message.message);
+        append("YOU : ", message.message);
     } else {
-        append(name + " : " + message.message);
+        append(name + " : ", message.message);
         if (screen_.notify) screen_.notify(webPicture(picture), name, message.message);
     }
     updateChatScroll();
 }
 
-void chatManager::append(std::string line) {
-    lines_.push_back(std::move(line));
-    while (lines_.size() > kMaxLines) lines_.pop_front();
+void chatManager::append(std::string who, const std::string& message) {
+    messageAt_.push_back(who.size());
+    lines_.push_back(std::move(who) + message);
+    while (lines_.size() > kMaxLines) {
+        // The welcome lines go first; they have no message.
+        if (lines_.size() == messageAt_.size()) messageAt_.pop_front();
+        lines_.pop_front();
+    }
     showLines();
 }
 
 void chatManager::showLines() {
     std::string text;
+    const std::size_t welcome = lines_.size() - messageAt_.size();
     for (std::size_t k = 0; k < lines_.size(); ++k) {
         if (k > 0) text += '\n';
-        text += lines_[k];
+        if (k < welcome) {
+            text += lines_[k];
+            continue;
+        }
+        // A message keeps its own direction inside a line of the other: "hello!" in an Arabic chat keeps its "!"
+        // at its end instead of across the line, and an Arabic one keeps its own in an English chat.
+        const std::string_view line = lines_[k];
+        const std::size_t at = messageAt_[k - welcome];
+        text.append(line.substr(0, at)).append(platform::isolated(line.substr(at)));
     }
     outPutTxtChat->setText(std::move(text));
 }

@@ -85,11 +85,15 @@ public:
     std::unique_ptr<shell::VScrollController> scroll;
 
 private:
-    void append(std::string line);
+    // A line of the room: who said it ("YOU : ", "Lina : ") and what.
+    void append(std::string who, const std::string& message);
     void showLines();
 
     ChatScreen screen_;
     std::deque<std::string> lines_;
+    // Where the message starts in each line of the room, for the newest lines_; the welcome lines before them have
+    // none.
+    std::deque<std::size_t> messageAt_;
     platform::Connections inputListeners_;
 };
 

@@ -111,6 +111,7 @@ TEST_F(StartVote, EverySeatedPlayerVotesAtATableWithComputersThenTheGameStarts) 
     harness.advance(0.5);
     for (int panel = 0; panel < 4; ++panel) EXPECT_EQ(glowsOf(panel), 0u) << "panel " << panel;
     EXPECT_FALSE(vote->hasEventListener(platform::events::click)) << "the round took the vote's tap";
+    EXPECT_DOUBLE_EQ(vote->alpha(), 0.2) << "the vote stays dimmed once the game starts";
     EXPECT_EQ(gsv().krootOf(1).size(), 13u);
 }
 

@@ -148,6 +148,12 @@ TEST_F(TablePump, TheVoteReplyStepsByItsKeysAndTheTablesState) {
          "yes",
          1,
          {"TurnOffGlow", "dimStartVote", "glowAutoPlayWhenOn", "clearRestartVote"}},
+        // The server sends the closing reply before the table record and "StartGame" that start the game.
+        {"the game starts with computers, its start not yet here",
+         vote(false, 0, "yes"),
+         "no",
+         1,
+         {"TurnOffGlow", "dimStartVote", "glowAutoPlayWhenOn", "clearRestartVote"}},
         {"the vote ends, the table still waits",
          vote(false, 0, "no"),
          "no",

@@ -182,6 +182,40 @@ TEST(TableJoin, AListResultBetweenQuickPlayAndItsResultDoesNotSwallowIt) {
     EXPECT_EQ(h.joins().size(), 1u);
 }
 
+TEST(TableJoin, ARefusedSearchTakesItsOwnTurnAndSaysNothing) {
+    struct Case {
+        const char* what;
+        bool quickPlayFirst;
+    };
+    for (const Case& c :
+         {Case{"quick play refused, the list answered", true}, Case{"the list refused, quick play answered", false}}) {
+        SCOPED_TRACE(c.what);
+        ListedHome h({});
+        if (c.quickPlayFirst) {
+            h.f.lobby().AutoJoin();
+            h.f.lobby().searchRooms("", "");
+        } else {
+            h.f.lobby().searchRooms("", "");
+            h.f.lobby().AutoJoin();
+        }
+        const std::size_t dialogs = h.f.harness.dialogs().shown().size();
+        h.f.recording()->push(gsv::RoomFindResult{{}, gsv::GsvError{50, "too many searches"}});
+        h.f.advance(0.01);
+        EXPECT_EQ(h.f.harness.dialogs().shown().size(), dialogs) << "a refusal is not a search that found nothing";
+        EXPECT_EQ(h.f.gsv().autoJoin, !c.quickPlayFirst) << "the next answer is the other search's";
+        h.f.recording()->push(gsv::RoomFindResult{{tableRoom(61, {}), tableRoom(62, {})}});
+        h.f.advance(0.01);
+        if (c.quickPlayFirst) {
+            EXPECT_TRUE(h.joins().empty()) << "the list's answer joins nothing";
+            EXPECT_EQ(h.f.rows().size(), 2u) << "it builds the list";
+        } else {
+            ASSERT_EQ(h.joins().size(), 1u) << "quick play's answer joins its table";
+            EXPECT_EQ(h.joins()[0].room, (std::variant<int, std::string>(61)));
+        }
+        EXPECT_TRUE(h.f.lobby().pendingSearches().empty());
+    }
+}
+
 // [SECTION] Creation
 
 TEST(TableJoin, ADoubleTapMakesOneTableNamedByUserAndMilliseconds) {
@@ -285,6 +319,24 @@ TEST(TableJoinAtTheZone, TheJoinReportBuildsTheTableLeavesTheLobbyRoomAndStartsT
     f.advance(3);
     EXPECT_EQ(f.gsv()._UserData->bd2, "no") << "the pump answered the greeting and took the table's state";
     EXPECT_FALSE(f.lobby().joinUnderWay());
+}
+
+// Searches faster than the zone allows: quick play's is refused, and the list's next answer must not be taken for it.
+TEST(TableJoinAtTheZone, QuickPlayRefusedForSearchingTooFastJoinsNothingLater) {
+    LobbyFixture f;
+    f.openTables({"Table of Mona"});
+    f.openHome();
+    f.advance(1.1);
+    ASSERT_EQ(f.rows().size(), 1u);
+    for (int i = 0; i < 8; ++i) f.lobby().searchRooms("", "");  // more than the zone lets through at once
+    f.lobby().AutoJoin();
+    f.advance(0.1);
+    EXPECT_TRUE(f.lobby().pendingSearches().empty()) << "every search was answered, the refused one too";
+    f.advance(1);
+    f.lobby().searchRooms("", "");
+    f.advance(0.5);
+    EXPECT_NE(f.app->current_layout, "table") << "the list's answer sat the player at a table";
+    EXPECT_EQ(f.rows().size(), 1u);
 }
 
 TEST(TableJoinAtTheZone, TheRefreshListenerIsAttachedOnceHoweverOftenTheLobbyRoomIsJoined) {

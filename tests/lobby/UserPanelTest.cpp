@@ -372,8 +372,11 @@ TEST(PushInvitation, WithoutOneTheButtonsAreArmedAndNothingIsJoined) {
 
 #include <nlohmann/json.hpp>
 
+#include "platform/AppSettings.h"
 #include "platform/gsv/TransportClient.h"
 #include "platform/gsv/WebSocketTransport.h"
+#include "platform/net/HostAllowList.h"
+#include "platform/net/Url.h"
 #include "server/auth/ServerSecret.h"
 #include "server/auth/SessionToken.h"
 #include "server/core/PicturePolicy.h"
@@ -402,6 +405,22 @@ TEST(UserPanelPicturePolicy, TheServerKeepsEveryAddressHomeMakesForItsOwnAccount
     EXPECT_EQ(policy.check(*other, account), policy.characterAddress(1));
     const auto otherFace = lobby::panelPictureFor({"option0", 1, "42", "1002"}, web, social).playerImgUrl;
     EXPECT_EQ(policy.check(*otherFace, account), policy.characterAddress(1));
+}
+
+// Out of the box the app and the server agree on the social picture: the address the app makes for its player is
+// one it may load and one the server lets the player show.
+TEST(UserPanelPicturePolicy, TheDefaultSocialPictureHostMakesAddressesTheDefaultServerKeeps) {
+    const platform::AppSettings settings;
+    const server::core::PicturePolicy policy{server::core::PictureBases{}};
+    server::accounts::Account account;
+    account.id = "42";
+    account.socialId = "1001";
+    const std::string address = platform::socialPictureAddress(settings.socialPictureHost, account.socialId);
+    const auto url = platform::parseWebUrl(address);
+    ASSERT_TRUE(url) << address;
+    EXPECT_TRUE(platform::HostAllowList({settings.socialPictureHost}).allows(*url)) << address;
+    EXPECT_TRUE(platform::HostAllowList(settings.allPictureHosts()).allows(*url)) << address;
+    EXPECT_EQ(policy.check(address, account), address);
 }
 
 // The binary as scripts/run starts it (automatic ports): a table keeps the character address the app makes from

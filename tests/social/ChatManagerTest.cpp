@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "SocialTable.h"
+#include "platform/native/TextDirection.h"
 
 namespace socialtest {
 namespace {
@@ -54,7 +55,32 @@ TEST_F(TableChat, TheOwnLineComesOnlyWithTheEchoAndOthersBringTheBanner) {
     EXPECT_EQ(chat().lines().back(), "Li<na> : <b>bold</b> & \"quoted\" 'x'") << "markup shows literally";
     EXPECT_EQ(t.screen->chatNSname->text(), "Li<na>");
     EXPECT_EQ(t.screen->chatNMsg->text(), "<b>bold</b> & \"quoted\" 'x'");
-    EXPECT_NE(t.screen->chatOutTxt->text().find("Li<na> : <b>bold</b>"), std::string::npos);
+    EXPECT_NE(t.screen->chatOutTxt->text().find("Li<na> : " + platform::isolated("<b>bold</b> & \"quoted\" 'x'")),
+              std::string::npos);
+}
+
+// A message is laid out in its own direction inside the line, so that its punctuation stays at its own end: the
+// output holds it isolated, while the line itself is as it was said.
+TEST_F(TableChat, AMessageKeepsItsOwnDirectionInEitherLanguagesChat) {
+    const std::string arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7!";  // "hello!" in Arabic
+    struct Case {
+        int lang;
+        std::string message;
+    };
+    for (const Case& c : {Case{2, "hello!"}, Case{1, arabic}, Case{2, "(ok) \xE2\x80\xAEnot reversed"}}) {
+        SCOPED_TRACE(c.message);
+        SocialTable fresh;
+        fresh.open(1, c.lang);
+        fresh.message(20, c.message, "Lina");
+        fresh.message(kMe, c.message);
+        const auto& lines = fresh.screen->chatManage->lines();
+        EXPECT_EQ(lines[lines.size() - 2], "Lina : " + c.message);
+        EXPECT_EQ(lines.back(), "YOU : " + c.message);
+        const std::string shown = fresh.screen->chatOutTxt->text();
+        EXPECT_TRUE(
+            shown.ends_with("Lina : " + platform::isolated(c.message) + "\nYOU : " + platform::isolated(c.message)))
+            << shown;
+    }
 }
 
 TEST_F(TableChat, AMessageWithoutParamsShowsAnEmptyNameAndLeavesThePicture) {
@@ -74,6 +100,10 @@ TEST_F(TableChat, TheOutputKeepsTheNewestHundredLines) {
     ASSERT_EQ(chat().lines().size(), social::chatManager::kMaxLines);
     EXPECT_EQ(chat().lines().front(), "Lina : line 2");
     EXPECT_EQ(chat().lines().back(), "Lina : line 101");
+    // The welcome lines went first: every line shown is still isolated where its own message starts.
+    const std::string shown = t.screen->chatOutTxt->text();
+    EXPECT_TRUE(shown.starts_with("Lina : " + platform::isolated("line 2") + "\n")) << shown.substr(0, 40);
+    EXPECT_TRUE(shown.ends_with("Lina : " + platform::isolated("line 101"))) << shown.substr(shown.size() - 40);
 }
 
 TEST_F(TableChat, TheBannerDropsStaysAndRisesAndASecondMessageHoldsIt) {

@@ -26,7 +26,8 @@ struct JsonLimits {
 template <typename Json>
 struct JsonRead {
     Json value;
-    std::string error;  // empty when `value` holds the document
+    std::string error;       // empty when `value` holds the document
+    bool overLimit = false;  // refused for passing a limit, not for being malformed
 
     bool ok() const { return error.empty(); }
     explicit operator bool() const { return ok(); }
@@ -42,6 +43,7 @@ public:
 
     Json root;
     std::string error;
+    bool overLimit = false;
 
     bool null() { return value(Json(nullptr)); }
     bool boolean(bool v) { return value(Json(v)); }
@@ -57,7 +59,7 @@ public:
     bool key(typename Json::string_t& k) {
         Json* top = stack_.back();
         if (top->contains(k)) return refuse("duplicate key \"" + k + "\"");
-        if (top->size() >= limits_.maxKeys) return refuse("more than " + std::to_string(limits_.maxKeys) + " keys");
+        if (top->size() >= limits_.maxKeys) return pastLimit("more than " + std::to_string(limits_.maxKeys) + " keys");
         pendingKey_ = std::move(k);
         return true;
     }
@@ -71,6 +73,10 @@ private:
         if (error.empty()) error = std::move(reason);
         return false;
     }
+    bool pastLimit(std::string reason) {
+        if (error.empty()) overLimit = true;
+        return refuse(std::move(reason));
+    }
     // Places a value in the container being built; answers where it went.
     Json* place(Json v) {
         if (stack_.empty()) {
@@ -80,7 +86,7 @@ private:
         Json* top = stack_.back();
         if (top->is_array()) {
             if (top->size() >= limits_.maxArrayLength) {
-                refuse("an array longer than " + std::to_string(limits_.maxArrayLength));
+                pastLimit("an array longer than " + std::to_string(limits_.maxArrayLength));
                 return nullptr;
             }
             top->push_back(std::move(v));
@@ -92,7 +98,7 @@ private:
     }
     bool value(Json v) { return place(std::move(v)) != nullptr; }
     bool open(Json container) {
-        if (stack_.size() >= limits_.maxDepth) return refuse("nested deeper than the limit");
+        if (stack_.size() >= limits_.maxDepth) return pastLimit("nested deeper than the limit");
         Json* where = place(std::move(container));
         if (!where) return false;
         stack_.push_back(where);
@@ -116,6 +122,7 @@ JsonRead<Json> parseBoundedJson(std::string_view text, const JsonLimits& limits 
     JsonRead<Json> out;
     if (text.size() > limits.maxBytes) {
         out.error = "a text of " + std::to_string(text.size()) + " bytes, more than " + std::to_string(limits.maxBytes);
+        out.overLimit = true;
         return out;
     }
     detail::BoundedJsonBuilder<Json> builder(limits);
@@ -129,6 +136,7 @@ JsonRead<Json> parseBoundedJson(std::string_view text, const JsonLimits& limits 
     }
     if (!passed) {
         out.error = builder.error.empty() ? "malformed JSON" : std::move(builder.error);
+        out.overLimit = builder.overLimit;
         return out;
     }
     out.value = std::move(builder.root);

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/core/Text.h"
+
 namespace platform {
 
 // [SECTION] Text engine
@@ -22,7 +24,7 @@ namespace {
 
 // Stands in for real fonts in headless runs: a fixed advance per code point and a line of 1.25 em.
 class EstimateEngine : public TextEngine {
-  public:
+public:
     TextSize measure(const std::string& utf8, const TextFormat& format, bool) override {
         std::size_t codePoints = 0;
         for (unsigned char ch : utf8)
@@ -52,12 +54,6 @@ void TextEngine::install(TextEngine* engine) {
 // [SECTION] Rich text
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
@@ -138,7 +134,7 @@ Tag parseTag(std::string_view body) {
     }
     const std::size_t nameStart = i;
     while (i < body.size() && isNameChar(body[i])) ++i;
-    tag.name = lower(body.substr(nameStart, i - nameStart));
+    tag.name = asciiLowercase(body.substr(nameStart, i - nameStart));
     while (i < body.size()) {
         skipSpace();
         const std::size_t attrStart = i;
@@ -147,7 +143,7 @@ Tag parseTag(std::string_view body) {
             ++i;  // a stray character such as the '/' of <br/>
             continue;
         }
-        std::string attr = lower(body.substr(attrStart, i - attrStart));
+        std::string attr = asciiLowercase(body.substr(attrStart, i - attrStart));
         skipSpace();
         std::string value;
         if (i < body.size() && body[i] == '=') {
@@ -171,7 +167,7 @@ Tag parseTag(std::string_view body) {
 }
 
 class RichTextParser {
-  public:
+public:
     explicit RichTextParser(const TextFormat& base) { open_.push_back({"", base}); }
 
     std::vector<TextRun> parse(const std::string& html) {
@@ -210,7 +206,7 @@ class RichTextParser {
         return std::move(runs_);
     }
 
-  private:
+private:
     struct Open {
         std::string tag;
         TextFormat format;
@@ -260,7 +256,7 @@ class RichTextParser {
         if (tag.name == "p") {
             if (!endsParagraph()) append("\n");
             if (auto it = tag.attributes.find("align"); it != tag.attributes.end()) {
-                const std::string align = lower(it->second);
+                const std::string align = asciiLowercase(it->second);
                 if (align == "left") f.align = TextAlign::Left;
                 if (align == "center") f.align = TextAlign::Center;
                 if (align == "right") f.align = TextAlign::Right;

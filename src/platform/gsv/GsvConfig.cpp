@@ -6,16 +6,11 @@
 
 #include <pugixml.hpp>
 
+#include "platform/core/Text.h"
+
 namespace platform::gsv {
 
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == s.npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
-}
 
 // The text of the single child element `name`; empty when missing.
 std::string childText(const pugi::xml_node& root, const char* name) {

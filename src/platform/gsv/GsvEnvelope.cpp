@@ -44,9 +44,13 @@ constexpr bool kAnswered =
 struct Reader {
     const WireLimits& limits;
     std::string error;
+    Refusal refusal = Refusal::Malformed;
 
-    bool fail(std::string reason) {
-        if (error.empty()) error = std::move(reason);
+    bool fail(std::string reason, Refusal why = Refusal::Malformed) {
+        if (error.empty()) {
+            error = std::move(reason);
+            refusal = why;
+        }
         return false;
     }
 
@@ -108,7 +112,7 @@ struct Reader {
         const json* m = member(obj, key);
         if (!m) return fail("\"" + std::string(key) + "\": expected a record");
         auto r = objectFromJson(*m, limits);
-        if (!r) return fail("\"" + std::string(key) + "\": " + r.error);
+        if (!r) return fail("\"" + std::string(key) + "\": " + r.error, r.refusal);
         out = std::move(*r.value);
         return true;
     }
@@ -270,7 +274,8 @@ bool readMatchValue(Reader& in, const json& j, MatchValue& v) {
 bool readExpression(Reader& in, const json& j, int depth, int& terms, MatchExpression& out) {
     if (!j.is_object()) return in.fail("expression: expected an object");
     if (depth > kMaxExpressionDepth)
-        return in.fail("expression: nested deeper than " + std::to_string(kMaxExpressionDepth) + " levels");
+        return in.fail("expression: nested deeper than " + std::to_string(kMaxExpressionDepth) + " levels",
+                       Refusal::OverLimits);
     const json* all = in.member(j, "all");
     const json* any = in.member(j, "any");
     if (all || any) {
@@ -283,7 +288,7 @@ bool readExpression(Reader& in, const json& j, int depth, int& terms, MatchExpre
         return true;
     }
     if (++terms > kMaxExpressionTerms)
-        return in.fail("expression: more than " + std::to_string(kMaxExpressionTerms) + " terms");
+        return in.fail("expression: more than " + std::to_string(kMaxExpressionTerms) + " terms", Refusal::OverLimits);
     MatchTerm term;
     std::string op;
     if (!in.text(j, "v", term.variable) || !in.text(j, "op", op)) return false;
@@ -488,6 +493,7 @@ void eventMembers(Writer& out, json& j, const Event& event) {
                 j["changed"] = e.changed;
             } else if constexpr (std::is_same_v<T, RoomFindResult>) {
                 j["rooms"] = roomsJson(out, e.rooms);
+                if (e.error) j["error"] = errorJson(*e.error);
             } else if constexpr (std::is_same_v<T, UserEnterRoom> || std::is_same_v<T, UserExitRoom>) {
                 j["user"] = userJson(e.user);
                 j["roomId"] = e.roomId;
@@ -590,7 +596,14 @@ std::optional<Event> readEvent(Reader& in, std::string_view kind, const json& j)
             return e;
     } else if (kind == "roomFindResult") {
         RoomFindResult e;
-        if (readRooms(in, j, "rooms", e.rooms)) return e;
+        if (!readRooms(in, j, "rooms", e.rooms)) return std::nullopt;
+        const json* error = in.member(j, "error");
+        if (!error) return e;
+        GsvError refused;
+        if (readError(in, *error, refused)) {
+            e.error = std::move(refused);
+            return e;
+        }
     } else if (kind == "userEnterRoom") {
         return withUserInRoom<UserEnterRoom>(in, j);
     } else if (kind == "userExitRoom") {
@@ -655,7 +668,7 @@ struct Opened {
 
 Parsed<Opened> openFrame(std::string_view text, std::string_view numberKey, const WireLimits& limits) {
     auto parsed = parseWireJson(text, limits);
-    if (!parsed) return Parsed<Opened>::fail(std::move(parsed.error));
+    if (!parsed) return Parsed<Opened>::failWith(std::move(parsed));
     Opened o{std::move(*parsed.value), {}, {}};
     if (!o.doc.is_object()) return Parsed<Opened>::fail("a message must be a JSON object");
     auto t = o.doc.find("t");
@@ -694,10 +707,10 @@ Parsed<std::string> encodeRequest(const Request& request, std::optional<MessageI
 
 Parsed<RequestFrame> decodeRequest(std::string_view text, const WireLimits& limits) {
     auto opened = openFrame(text, "id", limits);
-    if (!opened) return Parsed<RequestFrame>::fail(std::move(opened.error));
+    if (!opened) return Parsed<RequestFrame>::failWith(std::move(opened));
     Reader in{limits, {}};
     auto request = readRequest(in, opened.value->kind, opened.value->doc);
-    if (!request) return Parsed<RequestFrame>::fail(opened.value->kind + ": " + in.error);
+    if (!request) return Parsed<RequestFrame>::fail(opened.value->kind + ": " + in.error, in.refusal);
     return Parsed<RequestFrame>::ok(RequestFrame{std::move(*request), opened.value->number});
 }
 
@@ -709,10 +722,10 @@ Parsed<std::string> encodeEvent(const Event& event, std::optional<MessageId> re,
 
 Parsed<EventFrame> decodeEvent(std::string_view text, const WireLimits& limits) {
     auto opened = openFrame(text, "re", limits);
-    if (!opened) return Parsed<EventFrame>::fail(std::move(opened.error));
+    if (!opened) return Parsed<EventFrame>::failWith(std::move(opened));
     Reader in{limits, {}};
     auto event = readEvent(in, opened.value->kind, opened.value->doc);
-    if (!event) return Parsed<EventFrame>::fail(opened.value->kind + ": " + in.error);
+    if (!event) return Parsed<EventFrame>::fail(opened.value->kind + ": " + in.error, in.refusal);
     return Parsed<EventFrame>::ok(EventFrame{std::move(*event), opened.value->number});
 }
 

@@ -66,6 +66,9 @@ struct RoomVariablesUpdate {
 };
 struct RoomFindResult {
     std::vector<Room> rooms;  // in the server's order
+    // Set when the server refused the search (too many searches, or a bad limit); there are no rooms then. A refused
+    // search is still answered, in its turn, so that answers keep pairing with the searches that asked them.
+    std::optional<GsvError> error = std::nullopt;
 };
 struct UserEnterRoom {
     User user;

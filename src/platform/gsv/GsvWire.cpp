@@ -175,7 +175,7 @@ std::optional<double> asDouble(const json& j) {
 // Reads every element of an array payload with `read`; `what` names the element type for the reason.
 template <typename T, typename Read>
 bool readList(const json& payload, const WireLimits& limits, const std::string& here, std::string_view what, Read read,
-              std::vector<T>& out, std::string& error) {
+              std::vector<T>& out, std::string& error, Refusal& why) {
     if (!payload.is_array()) {
         error = "at " + at(here) + ": expected an array of " + std::string(what);
         return false;
@@ -183,6 +183,7 @@ bool readList(const json& payload, const WireLimits& limits, const std::string& 
     if (payload.size() > limits.maxArrayLength) {
         error = "at " + at(here) + ": an array of " + std::to_string(payload.size()) + " items, more than " +
                 std::to_string(limits.maxArrayLength);
+        why = Refusal::OverLimits;
         return false;
     }
     out.reserve(payload.size());
@@ -197,10 +198,12 @@ bool readList(const json& payload, const WireLimits& limits, const std::string& 
     return true;
 }
 
+// `why` says which kind of refusal `error` gives.
 bool fromJsonInto(const json& j, const WireLimits& limits, int depth, const std::string& path, GsvObject& out,
-                  std::string& error) {
+                  std::string& error, Refusal& why) {
     if (depth > limits.maxDepth) {
         error = "at " + at(path) + ": nested deeper than " + std::to_string(limits.maxDepth) + " records";
+        why = Refusal::OverLimits;
         return false;
     }
     if (!j.is_object()) {
@@ -209,6 +212,7 @@ bool fromJsonInto(const json& j, const WireLimits& limits, int depth, const std:
     }
     if (j.size() > limits.maxKeys) {
         error = "at " + at(path) + ": more than " + std::to_string(limits.maxKeys) + " keys";
+        why = Refusal::OverLimits;
         return false;
     }
     for (const auto& [key, pair] : j.items()) {
@@ -254,19 +258,19 @@ bool fromJsonInto(const json& j, const WireLimits& limits, int depth, const std:
                     if (!e.is_boolean()) return std::nullopt;
                     return e.get<bool>();
                 };
-                if (!readList(payload, limits, here, "bools", read, v, error)) return false;
+                if (!readList(payload, limits, here, "bools", read, v, error, why)) return false;
                 out.putBoolArray(key, std::move(v));
                 break;
             }
             case GsvType::IntArray: {
                 std::vector<std::int32_t> v;
-                if (!readList(payload, limits, here, "integers within 32 bits", asInt, v, error)) return false;
+                if (!readList(payload, limits, here, "integers within 32 bits", asInt, v, error, why)) return false;
                 out.putIntArray(key, std::move(v));
                 break;
             }
             case GsvType::DoubleArray: {
                 std::vector<double> v;
-                if (!readList(payload, limits, here, "finite numbers", asDouble, v, error)) return false;
+                if (!readList(payload, limits, here, "finite numbers", asDouble, v, error, why)) return false;
                 out.putDoubleArray(key, std::move(v));
                 break;
             }
@@ -276,13 +280,13 @@ bool fromJsonInto(const json& j, const WireLimits& limits, int depth, const std:
                     if (!e.is_string()) return std::nullopt;
                     return e.get<std::string>();
                 };
-                if (!readList(payload, limits, here, "texts", read, v, error)) return false;
+                if (!readList(payload, limits, here, "texts", read, v, error, why)) return false;
                 out.putTextArray(key, std::move(v));
                 break;
             }
             case GsvType::Object: {
                 GsvObject nested;
-                if (!fromJsonInto(payload, limits, depth + 1, here, nested, error)) return false;
+                if (!fromJsonInto(payload, limits, depth + 1, here, nested, error, why)) return false;
                 out.putObject(key, std::move(nested));
                 break;
             }
@@ -291,12 +295,13 @@ bool fromJsonInto(const json& j, const WireLimits& limits, int depth, const std:
                 if (payload.size() > limits.maxArrayLength) {
                     error = "at " + at(here) + ": an array of " + std::to_string(payload.size()) +
                             " items, more than " + std::to_string(limits.maxArrayLength);
+                    why = Refusal::OverLimits;
                     return false;
                 }
                 std::vector<GsvObject> items(payload.size());
                 for (std::size_t i = 0; i < payload.size(); ++i) {
                     if (!fromJsonInto(payload[i], limits, depth + 1, here + "[" + std::to_string(i) + "]", items[i],
-                                      error))
+                                      error, why))
                         return false;
                 }
                 out.putObjectArray(key, std::move(items));
@@ -319,14 +324,16 @@ Parsed<json> objectToJson(const GsvObject& record, const WireLimits& limits) {
 Parsed<GsvObject> objectFromJson(const json& j, const WireLimits& limits) {
     GsvObject out;
     std::string error;
-    if (!fromJsonInto(j, limits, 1, "", out, error)) return Parsed<GsvObject>::fail(std::move(error));
+    Refusal why = Refusal::Malformed;
+    if (!fromJsonInto(j, limits, 1, "", out, error, why)) return Parsed<GsvObject>::fail(std::move(error), why);
     return Parsed<GsvObject>::ok(std::move(out));
 }
 
 Parsed<json> parseWireJson(std::string_view text, const WireLimits& limits) {
     if (text.size() > limits.maxBytes) {
-        return Parsed<json>::fail("a message of " + std::to_string(text.size()) + " bytes, more than " +
-                                  std::to_string(limits.maxBytes));
+        return Parsed<json>::fail(
+            "a message of " + std::to_string(text.size()) + " bytes, more than " + std::to_string(limits.maxBytes),
+            Refusal::OverLimits);
     }
     // A record nests as object, pair array, payload: three JSON levels per record, and one for the outer record.
     JsonLimits bounds;
@@ -335,7 +342,8 @@ Parsed<json> parseWireJson(std::string_view text, const WireLimits& limits) {
     bounds.maxArrayLength = limits.maxArrayLength;
     bounds.maxKeys = limits.maxKeys;
     auto read = parseBoundedJson<WireJson>(text, bounds);
-    if (!read) return Parsed<WireJson>::fail(std::move(read.error));
+    if (!read)
+        return Parsed<WireJson>::fail(std::move(read.error), read.overLimit ? Refusal::OverLimits : Refusal::Malformed);
     return Parsed<WireJson>::ok(std::move(read.value));
 }
 
@@ -363,7 +371,7 @@ Parsed<std::string> dumpWireJson(const WireJson& j, const WireLimits& limits) {
 
 Parsed<GsvObject> decodeObject(std::string_view text, const WireLimits& limits) {
     auto j = parseWireJson(text, limits);
-    if (!j) return Parsed<GsvObject>::fail(std::move(j.error));
+    if (!j) return Parsed<GsvObject>::failWith(std::move(j));
     return objectFromJson(*j.value, limits);
 }
 

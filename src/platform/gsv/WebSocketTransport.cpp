@@ -182,13 +182,9 @@ void WebSocketTransport::readNext(const std::shared_ptr<Link>& link) {
 void WebSocketTransport::frameArrived(const std::shared_ptr<Link>& link, std::string text) {
     auto decoded = decodeEvent(text, serverLimits_);
     if (!decoded) {
-        // Within limits several times wider, the frame reads: then it is well formed but beyond what the server may
-        // send, and the peer is not one to trust further. Otherwise it is one malformed message.
-        WireLimits wider = serverLimits_;
-        wider.maxDepth *= 4;
-        wider.maxArrayLength *= 16;
-        wider.maxKeys *= 16;
-        if (decodeEvent(text, wider)) {
+        // A message beyond what the server may send says the peer does not keep to the protocol: it is not one to
+        // trust further. A malformed one is a failure of that one message.
+        if (decoded.refusal == Refusal::OverLimits) {
             fail(link, ConnectionLost{"a message over the limits: " + decoded.error});
         } else {
             debugTrace(kArea, "frame dropped: " + decoded.error);

@@ -1,8 +1,8 @@
 #include "platform/native/DeviceInfo.h"
 
-#include <cctype>
 #include <utility>
 
+#include "platform/core/Text.h"
 #include "platform/core/Trace.h"
 
 namespace platform {
@@ -12,8 +12,7 @@ std::string_view platformName(DevicePlatform platform) {
 }
 
 DevicePlatform platformFromSetting(std::string_view text) {
-    std::string lower;
-    for (const char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = asciiLowercase(text);
     if (lower == "ios") return DevicePlatform::Ios;
     if (lower != "android") debugTrace("device", "unknown platform setting \"" + std::string(text) + "\"; android");
     return DevicePlatform::Android;

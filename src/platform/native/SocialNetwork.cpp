@@ -1,11 +1,12 @@
 #include "platform/native/SocialNetwork.h"
 
+#include "platform/core/Text.h"
+
 namespace platform {
 
 std::string socialPictureAddress(std::string_view host, std::string_view userId) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out(host);
-    while (!out.empty() && out.back() == '/') out.pop_back();
+    std::string out(withoutTrailingSlashes(host));
     out += '/';
     for (const char c : userId) {
         const auto u = static_cast<unsigned char>(c);

@@ -61,6 +61,15 @@ TextDirection resolveDirection(TextDirection wanted, std::string_view a, std::st
                                                                        : TextDirection::LeftToRight;
 }
 
+std::string isolated(std::string_view utf8) {
+    constexpr std::string_view kFirstStrongIsolate = "\xE2\x81\xA8";
+    constexpr std::string_view kPopDirectionalIsolate = "\xE2\x81\xA9";
+    std::string out;
+    out.reserve(utf8.size() + kFirstStrongIsolate.size() + kPopDirectionalIsolate.size());
+    out.append(kFirstStrongIsolate).append(utf8).append(kPopDirectionalIsolate);
+    return out;
+}
+
 int codePointCount(std::string_view utf8) {
     int count = 0;
     for (char ch : utf8)

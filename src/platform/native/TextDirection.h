@@ -2,6 +2,7 @@
 // Which way a dialog or an input lays its text out. Callers pass the texts in the player's language; Arabic texts
 // read right to left, and a text that holds an Arabic letter is taken as Arabic unless the caller says otherwise.
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -15,6 +16,11 @@ bool containsArabic(std::string_view utf8);
 // The direction to lay out: the given one, or with Auto, right to left exactly when one of the texts holds Arabic.
 TextDirection resolveDirection(TextDirection wanted, std::string_view a, std::string_view b = {},
                                std::string_view c = {});
+
+// The text wrapped as a unit of its own direction (between U+2068 FIRST STRONG ISOLATE and U+2069 POP DIRECTIONAL
+// ISOLATE): laid out by its own first strong letter, whatever line it is put in, so that the punctuation at its ends
+// stays with it, and no direction control inside it reaches the text after it. The marks themselves draw nothing.
+std::string isolated(std::string_view utf8);
 
 // The number of code points of a UTF-8 text (continuation bytes are not counted).
 int codePointCount(std::string_view utf8);

@@ -1,17 +1,8 @@
 #include "platform/native/UrlOpener.h"
 
-#include <cctype>
+#include "platform/core/Text.h"
 
 namespace platform {
-
-namespace {
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
-}
-}  // namespace
 
 bool isOpenableUrl(std::string_view url) {
     constexpr std::size_t kMaxLength = 4096;
@@ -21,9 +12,9 @@ bool isOpenableUrl(std::string_view url) {
         if (u <= 0x20 || u == 0x7F || c == '\\') return false;
     }
     std::string_view rest;
-    if (startsWithNoCase(url, "https://")) {
+    if (startsWithIgnoringCase(url, "https://")) {
         rest = url.substr(8);
-    } else if (startsWithNoCase(url, "http://")) {
+    } else if (startsWithIgnoringCase(url, "http://")) {
         rest = url.substr(7);
     } else {
         return false;

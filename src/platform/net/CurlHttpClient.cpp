@@ -9,10 +9,10 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <type_traits>
 
+#include "platform/core/Text.h"
 #include "platform/core/Trace.h"
 
 namespace platform {
@@ -92,13 +92,6 @@ const Curl& curl() {
     return api;
 }
 
-std::string trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == s.npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(first, last - first + 1));
-}
-
 }  // namespace
 
 // [SECTION] A transfer
@@ -147,10 +140,8 @@ struct CurlHttpClient::Transfer {
             // A new response begins (after a redirect or an interim 100): only the last one's headers count.
             t->reply.headers.clear();
         } else if (const auto colon = line.find(':'); colon != line.npos) {
-            std::string name(line.substr(0, colon));
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            t->reply.headers.emplace_back(trimmed(name), trimmed(line.substr(colon + 1)));
+            t->reply.headers.emplace_back(asciiLowercase(trimmed(line.substr(0, colon))),
+                                          trimmed(line.substr(colon + 1)));
         }
         return n;
     }

@@ -11,6 +11,10 @@ bool isArabicLetter(char32_t c) {
            (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
+bool isBidiControl(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 BidiLine orderLine(const std::u32string& text, const std::vector<int>& groups, ParagraphDirection direction) {
     BidiLine line;
     const std::size_t n = text.size();

@@ -31,4 +31,8 @@ BidiLine orderLine(const std::u32string& text, const std::vector<int>& groups, P
 // Whether the code point belongs to the Arabic script blocks.
 bool isArabicLetter(char32_t c);
 
+// Whether the code point is one of the invisible controls of the bidirectional algorithm (marks, embeddings,
+// overrides, isolates): it steers the order and is never drawn.
+bool isBidiControl(char32_t c);
+
 }  // namespace platform

@@ -128,7 +128,10 @@ TtfTextEngine::Line TtfTextEngine::layout(const std::vector<TextRun>& runs, Para
         piece.font = fonts_.font(faceOf[seg.start], pixelSize(run.format, scale));
         piece.rightToLeft = seg.rightToLeft();
         piece.color = run.format.color;
-        const std::u32string_view part(text.data() + seg.start, seg.length);
+        // The direction controls have done their work in the order; a font would draw them as missing glyphs.
+        std::u32string part(text.data() + seg.start, seg.length);
+        std::erase_if(part, isBidiControl);
+        if (part.empty()) continue;
         piece.utf8 = utf8::encode(part);
         if (std::any_of(part.begin(), part.end(), isArabicLetter))
             piece.script = "Arab";

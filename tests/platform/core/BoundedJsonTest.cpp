@@ -39,7 +39,8 @@ struct Case {
     const char* what;
     std::string text;
     bool readable;
-    const char* reason;  // part of the refusal
+    const char* reason;      // part of the refusal
+    bool pastLimit = false;  // refused for a limit rather than for being malformed
 };
 
 class BoundedJsonCases : public testing::TestWithParam<Case> {};
@@ -50,6 +51,7 @@ TEST_P(BoundedJsonCases, ReadsWhatIsWithinTheLimitsAndRefusesTheRestWithTheReaso
     EXPECT_EQ(read.ok(), c.readable) << c.what << ": " << read.error;
     if (!c.readable) {
         EXPECT_NE(read.error.find(c.reason), std::string::npos) << c.what << ": " << read.error;
+        EXPECT_EQ(read.overLimit, c.pastLimit) << c.what << ": " << read.error;
     }
 }
 
@@ -57,13 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
     Limits, BoundedJsonCases,
     testing::Values(Case{"depth at the limit", nested(8), true, ""},
                     Case{"objects at the limit", R"({"a":{"b":{"c":{"d":{"e":{"f":{"g":{"h":1}}}}}}}})", true, ""},
-                    Case{"one level over", nested(9), false, "nested deeper"},
-                    Case{"100,000 levels", nested(100000), false, "nested deeper"},
-                    Case{"100,000 levels never closed", std::string(100000, '['), false, "nested deeper"},
+                    Case{"one level over", nested(9), false, "nested deeper", true},
+                    Case{"100,000 levels", nested(100000), false, "nested deeper", true},
+                    Case{"100,000 levels never closed", std::string(100000, '['), false, "nested deeper", true},
                     Case{"an array at its limit", arrayOf(100), true, ""},
-                    Case{"a huge array", arrayOf(100000), false, "an array longer than 100"},
+                    Case{"a huge array", arrayOf(100000), false, "an array longer than 100", true},
                     Case{"keys at the limit", objectOf(10), true, ""},
-                    Case{"one key too many", objectOf(11), false, "more than 10 keys"},
+                    Case{"one key too many", objectOf(11), false, "more than 10 keys", true},
                     Case{"a duplicate key", R"({"a":1,"b":2,"a":3})", false, "duplicate key \"a\""},
                     Case{"a duplicate key deeper down", R"({"a":{"x":1,"x":1}})", false, "duplicate key \"x\""},
                     Case{"the same key in two objects", R"({"a":{"x":1},"b":{"x":1}})", true, ""},
@@ -84,6 +86,7 @@ TEST(BoundedJsonTest, RefusesATextOverTheSizeBeforeReadingIt) {
     EXPECT_TRUE(parseBoundedJson("[1,2]", limits).ok());
     const auto read = parseBoundedJson("[1,2 ]", limits);
     EXPECT_NE(read.error.find("6 bytes, more than 5"), std::string::npos) << read.error;
+    EXPECT_TRUE(read.overLimit);
 }
 
 TEST(BoundedJsonTest, BuildsTheSameTreeAsAnUnboundedParse) {

@@ -83,6 +83,7 @@ std::vector<Event> everyTravellingEvent() {
         RoomRemoved{sampleRoom()},
         RoomVariablesUpdate{sampleRoom(), {"TN", "1ch"}},
         RoomFindResult{{sampleRoom(), sampleRoom()}},
+        RoomFindResult{{}, GsvError{50, "too many searches"}},
         UserEnterRoom{User{3, "dev3"}, 12},
         UserExitRoom{User{3, "dev3"}, 12},
         ExtensionResponse{"GetVars", params, 12},
@@ -151,37 +152,55 @@ TEST(GsvEnvelopeTest, TheClientsOwnKindsNeverTravel) {
 
 // [SECTION] Refused frames
 
-TEST(GsvEnvelopeTest, MalformedClientFramesAreRefusedWithAReason) {
+TEST(GsvEnvelopeTest, RefusedClientFramesCarryAReasonAndItsKind) {
     const std::string big(5000, 'a');
+    std::string longArray = "1";
+    for (std::size_t i = 1; i <= kClientMessageLimits.maxArrayLength; ++i) longArray += ",1";
+    std::string manyKeys;
+    for (std::size_t i = 0; i <= kClientMessageLimits.maxKeys; ++i)
+        manyKeys += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":[\"b\",true]";
+    constexpr Refusal malformed = Refusal::Malformed;
+    constexpr Refusal over = Refusal::OverLimits;
     const struct {
         const char* name;
         std::string text;
+        Refusal kind;
     } cases[] = {
-        {"not JSON", "hello"},
-        {"an array", "[1,2]"},
-        {"no kind", R"({"roomId":1})"},
-        {"kind not a text", R"({"t":5})"},
-        {"unknown kind", R"({"t":"explode"})"},
-        {"missing member", R"({"t":"leaveRoom"})"},
-        {"wrong type", R"({"t":"leaveRoom","roomId":"12"})"},
-        {"id beyond 32 bits", R"({"t":"leaveRoom","roomId":4294967296})"},
-        {"message number beyond 32 bits", R"({"t":"logout","id":4294967296})"},
-        {"negative message number", R"({"t":"logout","id":-1})"},
-        {"typed int beyond 32 bits", R"({"t":"extension","command":"c","params":{"x":["i",2147483648]}})"},
-        {"room neither id nor name", R"({"t":"joinRoom","room":["b",true],"password":""})"},
-        {"over 4 KiB", R"({"t":"publicMessage","roomId":1,"params":{},"message":")" + big + "\"}"},
-        {"bad UTF-8", "{\"t\":\"addBuddy\",\"name\":\"\xC3\x28\"}"},
-        {"duplicate key", R"({"t":"leaveRoom","roomId":1,"roomId":2})"},
-        {"deep record",
-         R"({"t":"extension","command":"c","params":{"a":["o",{"a":["o",{"a":["o",{"a":["o",{"a":["o",{"a":["o",{"a":["o",{"a":["o",{}]}]}]}]}]}]}]}]}})"},
+        {"not JSON", "hello", malformed},
+        {"an array", "[1,2]", malformed},
+        {"no kind", R"({"roomId":1})", malformed},
+        {"kind not a text", R"({"t":5})", malformed},
+        {"unknown kind", R"({"t":"explode"})", malformed},
+        {"missing member", R"({"t":"leaveRoom"})", malformed},
+        {"wrong type", R"({"t":"leaveRoom","roomId":"12"})", malformed},
+        {"id beyond 32 bits", R"({"t":"leaveRoom","roomId":4294967296})", malformed},
+        {"message number beyond 32 bits", R"({"t":"logout","id":4294967296})", malformed},
+        {"negative message number", R"({"t":"logout","id":-1})", malformed},
+        {"typed int beyond 32 bits", R"({"t":"extension","command":"c","params":{"x":["i",2147483648]}})", malformed},
+        {"room neither id nor name", R"({"t":"joinRoom","room":["b",true],"password":""})", malformed},
+        {"bad UTF-8", "{\"t\":\"addBuddy\",\"name\":\"\xC3\x28\"}", malformed},
+        {"duplicate key", R"({"t":"leaveRoom","roomId":1,"roomId":2})", malformed},
         {"operator a bool does not take",
-         R"({"t":"findRooms","group":"default","expression":{"v":"${ISG}","op":"<","val":["b",true]}})"},
-        {"unknown operator", R"({"t":"findRooms","group":"default","expression":{"v":"x","op":"~","val":["i",1]}})"},
+         R"({"t":"findRooms","group":"default","expression":{"v":"${ISG}","op":"<","val":["b",true]}})", malformed},
+        {"unknown operator", R"({"t":"findRooms","group":"default","expression":{"v":"x","op":"~","val":["i",1]}})",
+         malformed},
+        {"over 4 KiB", R"({"t":"publicMessage","roomId":1,"params":{},"message":")" + big + "\"}", over},
+        {"deep record",
+         R"({"t":"extension","command":"c","params":{"a":["o",{"a":["o",{"a":["o",{"a":["o",{"a":["o",{"a":["o",{"a":["o",{"a":["o",{}]}]}]}]}]}]}]}]}})",
+         over},
+        {"an array past its length", R"({"t":"extension","command":"c","params":{"x":["i[]",[)" + longArray + "]]}}",
+         over},
+        {"a record of too many keys", R"({"t":"extension","command":"c","params":{)" + manyKeys + "}}", over},
+        // The first fault met decides: a limit passed inside an otherwise broken frame still counts as passed.
+        {"an array past its length in a frame of unknown kind",
+         R"({"t":"explode","params":{"x":["i[]",[)" + longArray + "]]}}", over},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         auto r = decodeRequest(c.text);
-        EXPECT_FALSE(r) << c.name;
-        EXPECT_FALSE(r.error.empty()) << c.name;
+        ASSERT_FALSE(r);
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_EQ(r.refusal, c.kind) << r.error;
     }
 }
 
@@ -196,7 +215,9 @@ TEST(GsvEnvelopeTest, SearchesBeyondEightLevelsOrThirtyTwoTermsAreRefused) {
     EXPECT_TRUE(decodeRequest(*atLimit.value)) << "eight levels are allowed";
     auto beyond = frame(MatchExpression::all({deep}));
     ASSERT_TRUE(beyond);
-    EXPECT_FALSE(decodeRequest(*beyond.value));
+    auto refused = decodeRequest(*beyond.value);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.refusal, Refusal::OverLimits);
 
     std::vector<MatchExpression> terms(kMaxExpressionTerms, MatchTerm::integer("${UC}", MatchOp::Less, 4));
     auto full = frame(MatchExpression::all(terms));
@@ -205,7 +226,9 @@ TEST(GsvEnvelopeTest, SearchesBeyondEightLevelsOrThirtyTwoTermsAreRefused) {
     terms.push_back(MatchTerm::integer("${UC}", MatchOp::Less, 4));
     auto over = frame(MatchExpression::all(terms));
     ASSERT_TRUE(over);
-    EXPECT_FALSE(decodeRequest(*over.value));
+    auto tooMany = decodeRequest(*over.value);
+    ASSERT_FALSE(tooMany);
+    EXPECT_EQ(tooMany.refusal, Refusal::OverLimits);
 }
 
 // The fuzzer starts from one seed per request kind; a seed the protocol no longer reads would start it nowhere.

@@ -472,9 +472,11 @@ TEST_F(WebSocketTransportTest, AFrameBeyondTheServerLimitsEndsTheLink) {
     // The peer writes what this side must refuse, so it encodes within limits of its own.
     gsv::WireLimits loose = gsv::kServerMessageLimits;
     loose.maxDepth *= 2;
-    loose.maxArrayLength *= 2;
+    loose.maxArrayLength *= 32;
     gsv::GsvObject longList;
     longList.putIntArray("ids", std::vector<int>(gsv::kServerMessageLimits.maxArrayLength + 1, 1));
+    gsv::GsvObject farTooLongList;
+    farTooLongList.putIntArray("ids", std::vector<int>(gsv::kServerMessageLimits.maxArrayLength * 16 + 1, 1));
     struct Case {
         const char* name;
         std::string frame;
@@ -485,6 +487,15 @@ TEST_F(WebSocketTransportTest, AFrameBeyondTheServerLimitsEndsTheLink) {
         {"too deep",
          frameOf(gsv::ExtensionResponse{"deep", nested(gsv::kServerMessageLimits.maxDepth + 1), {}}, {}, loose)},
         {"too long an array", frameOf(gsv::ExtensionResponse{"long", longList, {}}, {}, loose)},
+        {"far too long an array", frameOf(gsv::ExtensionResponse{"long", farTooLongList, {}}, {}, loose)},
+        {"too long an array in a frame that is wrong besides",
+         R"({"t":"nonsense","ids":[)" +
+             [] {
+                 std::string items = "1";
+                 for (std::size_t i = 0; i < gsv::kServerMessageLimits.maxArrayLength; ++i) items += ",1";
+                 return items;
+             }() +
+             "]}"},
         // A text frame must be UTF-8: a WebSocket that sends anything else has broken the protocol itself.
         {"not UTF-8", "{\"t\":\"extensionResponse\",\"command\":\"\xff\",\"params\":{}}"},
     };

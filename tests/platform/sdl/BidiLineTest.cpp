@@ -34,6 +34,8 @@ std::vector<Piece> visual(const std::string& utf8, ParagraphDirection dir, const
 
 const std::string kAhmad = "\xD8\xA3\xD8\xAD\xD9\x85\xD8\xAF";                           // a name
 const std::string kWon = "\xD9\x81\xD8\xA7\xD8\xB2";                                     // "won"
+const std::string kIsolate = "\xE2\x81\xA8";                                             // first strong isolate
+const std::string kPop = "\xE2\x81\xA9";                                                 // pop directional isolate
 const std::string kTricks = "\xD8\xA7\xD9\x84\xD8\xA3\xD9\x83\xD9\x84\xD8\xA7\xD8\xAA";  // "the tricks"
 
 struct Case {
@@ -78,6 +80,18 @@ INSTANTIATE_TEST_SUITE_P(
                            "Hi " + kAhmad + "!",
                            ParagraphDirection::LeftToRight,
                            {{"Hi ", false}, {kAhmad, true}, {"!", false}}},
+                      Case{"a Latin message's closing mark crosses an Arabic line",
+                           kAhmad + " : hello!",
+                           ParagraphDirection::RightToLeft,
+                           {{"!", true}, {"hello", false}, {kAhmad + " : ", true}}},
+                      Case{"an isolated Latin message keeps its closing mark",
+                           kAhmad + " : " + kIsolate + "hello!" + kPop,
+                           ParagraphDirection::RightToLeft,
+                           {{kPop, true}, {"hello!", false}, {kAhmad + " : " + kIsolate, true}}},
+                      Case{"an isolated Arabic message keeps its closing mark in an English line",
+                           "Sami : " + kIsolate + kWon + "!" + kPop,
+                           ParagraphDirection::LeftToRight,
+                           {{"Sami : " + kIsolate, false}, {kWon + "!", true}, {kPop, false}}},
                       Case{"trailing space stays at the logical end",
                            "abc ",
                            ParagraphDirection::RightToLeft,

@@ -66,6 +66,25 @@ TEST_F(TtfTextEngineTest, ArabicPiecesAreShapedAsArabicRightToLeft) {
     EXPECT_EQ(line.width, line.pieces[0].width + line.pieces[1].width);
 }
 
+TEST_F(TtfTextEngineTest, DirectionControlsOrderThePiecesAndDrawNothing) {
+    TextFormat f;
+    f.size = 24;
+    // "YOU : " and an isolated "hello!" in a right-to-left line, a right-to-left mark inside.
+    const auto line = engine.layout({TextRun{"YOU : \xE2\x81\xA8hello!\xE2\x81\xA9\xE2\x80\x8F", f}},
+                                    ParagraphDirection::RightToLeft, 1.0);
+    std::vector<std::string> pieces;
+    int width = 0;
+    for (const auto& piece : line.pieces) {
+        pieces.push_back(piece.utf8);
+        width += piece.width;
+    }
+    EXPECT_EQ(pieces, (std::vector<std::string>{"hello!", " : ", "YOU"}));
+    EXPECT_EQ(line.width, width);
+    const double plain = engine.measure("hello!", f, false).width + engine.measure(" : ", f, false).width +
+                         engine.measure("YOU", f, false).width;
+    EXPECT_EQ(line.width, plain) << "the controls take no room";
+}
+
 TEST_F(TtfTextEngineTest, LettersMissingFromTheNamedFontComeFromAnother) {
     if (fonts.fileOf(FontFace::Arabic).empty()) GTEST_SKIP() << "no Arabic font installed";
     // A Latin name in an Arabic-font field is drawn with the Latin face; the suit sign with the symbols face.

@@ -44,7 +44,7 @@ protected:
         c.forget();
         c.send(gsv::FindRoomsRequest{std::move(e), "default", limit});
         auto result = c.last<gsv::RoomFindResult>();
-        if (!result) return {-1};
+        if (!result || result->error) return {-1};
         std::vector<int> ids;
         for (const auto& r : result->rooms) ids.push_back(r.id);
         return ids;
@@ -106,23 +106,39 @@ TEST_F(ServerSearch, FindsMatchingRoomsNewestFirstWithinTheLimit) {
     EXPECT_TRUE(result->rooms[0].users.empty()) << "users are for rooms joined";
 }
 
-TEST_F(ServerSearch, SearchesBeyondTheRateAreDropped) {
-    auto searcher = player(1);
-    int answered = 0;
+// Every search is answered, in its turn, so that a client can pair answers with its searches by their order.
+TEST_F(ServerSearch, SearchesBeyondTheRateAreAnsweredWithARefusalInTheirTurn) {
+    auto searcher = player(2);
+    std::vector<std::optional<int>> codes;
     for (int i = 0; i < 10; ++i) {
-        searcher->send(gsv::FindRoomsRequest{{}, "default", 5});
-        answered = static_cast<int>(searcher->count<gsv::RoomFindResult>());
+        searcher->forget();
+        const auto number = searcher->send(gsv::FindRoomsRequest{{}, "default", 5});
+        ASSERT_EQ(searcher->count<gsv::RoomFindResult>(), 1u) << "search " << i;
+        EXPECT_EQ(searcher->lastRe<gsv::RoomFindResult>(), number);
+        const auto result = searcher->last<gsv::RoomFindResult>();
+        codes.push_back(result->error ? std::optional<int>(result->error->code) : std::nullopt);
+        if (result->error) {
+            EXPECT_TRUE(result->rooms.empty());
+        }
     }
-    EXPECT_EQ(answered, 6) << "the burst";
+    const std::vector<std::optional<int>> expected{std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                   std::nullopt, 50,           50,           50,           50};
+    EXPECT_EQ(codes, expected) << "the burst of six, then refusals";
     clock.advance(1);
-    searcher->send(gsv::FindRoomsRequest{{}, "default", 5});
-    EXPECT_EQ(searcher->count<gsv::RoomFindResult>(), 7u);
+    EXPECT_NE(found(*searcher, {}, 5), std::vector<int>{-1}) << "the rate allows searches again";
+    EXPECT_FALSE(searcher->closed);
 }
 
-TEST_F(ServerSearch, LimitsOutsideOneToAHundredAreDropped) {
+TEST_F(ServerSearch, LimitsOutsideOneToAHundredAreRefused) {
     table(1, "r1", "Alpha", "no", 0);
     auto searcher = player(2);
-    for (int limit : {0, -1, 101, 1'000'000'000}) EXPECT_EQ(found(*searcher, {}, limit), std::vector<int>{-1}) << limit;
+    for (int limit : {0, -1, 101, 1'000'000'000}) {
+        SCOPED_TRACE(limit);
+        EXPECT_EQ(found(*searcher, {}, limit), std::vector<int>{-1});
+        const auto result = searcher->last<gsv::RoomFindResult>();
+        ASSERT_TRUE(result && result->error);
+        EXPECT_EQ(result->error->code, 51);
+    }
     EXPECT_FALSE(searcher->closed);
 }
 
