@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gsv/GsvEnvelope.h"
@@ -181,8 +182,9 @@ private:
     int nextUser_ = 1;
     std::uint64_t nextOrder_ = 1;
     int lobbyId_ = 0;
-    std::map<SessionId, std::unique_ptr<Session>> sessions_;
-    std::map<int, SessionId> users_;
+    // Looked up for every member of every event sent: hashed.
+    std::unordered_map<SessionId, std::unique_ptr<Session>> sessions_;
+    std::unordered_map<int, SessionId> users_;
     std::map<std::string, SessionId, std::less<>> accountsOnline_;
     // Sessions whose buddy list holds an account, by that account.
     std::map<std::string, std::set<SessionId>, std::less<>> followers_;
