@@ -3,16 +3,16 @@
 //
 // The WebSocket stream writes one message at a time and waits for each; its owner may instead `put` whole frames of
 // its own straight into this layer, which is what lets a burst of frames be gathered at all. A write by the stream
-// copies the bytes into a gather buffer and completes at once (never inside the call). When no socket
-// write is out, the bytes go to the socket straight away, so a lone frame waits for nothing; while one is out,
-// everything written meanwhile is gathered and goes in the next socket write, as soon as that one is done. Bytes go
-// out in the order they were written, so the WebSocket stream's own pongs and close frames take their place between
-// the frames around them.
+// copies the bytes into the gather buffer too, and completes at once (never inside the call). When no socket write
+// is out, the bytes go to the socket straight away, so a lone frame waits for nothing; while one is out, everything
+// written meanwhile is gathered and goes in the next socket write, as soon as that one is done. Bytes go out in the
+// order they were written, so the WebSocket stream's own pongs and close frames take their place between the frames
+// around them.
 //
 // What it holds is bounded: a write that would take the bytes not yet taken by the socket past `limit` fails with
-// `no_buffer_space`, as does every write after a failed flush. The first failure is also handed to the error handler,
-// so that the owner hears of a peer that stopped reading, or of a lost link, even when nothing else is pending.
-// Teardown sends what is gathered first. Reads go straight through.
+// `no_buffer_space`, and every write after a failure fails too. The first failure is also handed to the error
+// handler, so that the owner hears of a peer that stopped reading, or of a lost link, even when nothing else is
+// pending. Teardown sends what is gathered first. Reads go straight through.
 
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/buffer.hpp>
