@@ -381,7 +381,7 @@ void Zone::send(Session& s, const gsv::Event& event, std::optional<MessageId> re
         trace(who(s.id) + ": " + std::string(gsv::eventName(event)) + " not sent: " + text.error);
         return;
     }
-    s.link->sendText(std::move(*text.value));
+    s.link->sendText(*text.value);
 }
 
 // [SECTION] Dispatch

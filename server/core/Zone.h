@@ -38,8 +38,8 @@ using SessionId = std::uint64_t;
 class SessionLink {
 public:
     virtual ~SessionLink() = default;
-    // One text frame to the client.
-    virtual void sendText(std::string text) = 0;
+    // One text frame to the client; the link keeps a copy of what it needs (one encoding often goes to many).
+    virtual void sendText(std::string_view text) = 0;
     // A keep-alive probe; the transport reports the answer with Zone::heard.
     virtual void ping() = 0;
     // The zone is done with the session: close the connection. The zone makes no further call on this link and

@@ -49,7 +49,7 @@ public:
     // [SECTION] What the zone calls
     // Text frames and pings go straight into the gathering layer as whole frames, in order with the pongs and the
     // close that the WebSocket stream writes there itself; a burst of them leaves in few socket writes.
-    void sendText(std::string text) override {
+    void sendText(std::string_view text) override {
         if (closing_ || !ws_.is_open()) return;
         auto& out = ws_.next_layer();
         if (out.pendingBytes() + text.size() > owner_.options_.maxQueuedBytes) {
@@ -58,7 +58,7 @@ public:
         }
         std::array<unsigned char, 10> header{};
         const std::size_t headerSize = frameHeader(kTextFrame, text.size(), header);
-        out.put(std::array{asio::buffer(header.data(), headerSize), asio::buffer(text)});
+        out.put(std::array<asio::const_buffer, 2>{asio::buffer(header.data(), headerSize), asio::buffer(text)});
     }
     void ping() override {
         if (closing_ || !ws_.is_open()) return;
