@@ -32,7 +32,7 @@ void require(bool holds, const char* what) {
 struct Link : core::SessionLink {
     std::size_t frames = 0;
     bool closed = false;
-    void sendText(std::string text) override {
+    void sendText(std::string_view text) override {
         ++frames;
         require(static_cast<bool>(gsv::decodeEvent(text)), "the server sent a frame its own client cannot read");
     }

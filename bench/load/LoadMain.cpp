@@ -1,13 +1,13 @@
 // orvanta-load: how many players one orvanta-server process holds on one core, and how fast it relays their chat.
 //
 //   orvanta-load [--mode chat|table] [--clients N] [--seconds S] [--threads T] [--server PATH] [--quick]
-//                [--logins-per-second R]
+//                [--logins-per-second R] [--core C]
 //
-// Starts orvanta-server on a free loopback port with dev accounts, pinned to core 0, and N clients spread over T
-// threads pinned to the other cores. Every client logs in with a dev token, joins "homeChat", and the clients go
-// four by four to tables (the first of each four creates it, the others join it by name, and all leave "homeChat"
-// as the app does). At its table each client sends one public message every 2 s and the keep-alive "t" every 9 s.
-// Every message carries its send time; each member notes how long it took to arrive. After S seconds of sending
+// Starts orvanta-server on a free loopback port with dev accounts, pinned to core C (0 unless told), and N clients
+// spread over T threads pinned to the cores after it. Every client logs in with a dev token, joins "homeChat", and the
+// clients go four by four to tables (the first of each four creates it, the others join it by name, and all leave
+// "homeChat" as the app does). At its table each client sends one public message every 2 s and the keep-alive "t" every
+// 9 s. Every message carries its send time; each member notes how long it took to arrive. After S seconds of sending
 // (and a short drain) it prints one JSON object: clients held, connections lost, messages sent, arrivals expected and
 // seen, and the p50/p99/max relay time in milliseconds. --quick: 40 clients for 4 s, for the test suite.
 // --logins-per-second R: meanwhile an account signed up through the web services logs in R times a second over
@@ -83,6 +83,7 @@ struct Options {
     bool quick = false;
     bool tables = false;  // --mode table
     int loginsPerSecond = 0;
+    int core = 0;  // the server's; the clients' threads take the ones after it
 };
 
 // [SECTION] The server process
@@ -103,7 +104,7 @@ struct ServerProcess {
         if (::pipe(fds) != 0) return false;
         pid = ::fork();
         if (pid == 0) {
-            pin(0);
+            pin(o.core);
             ::dup2(fds[1], 2);
             ::close(fds[0]);
             ::close(fds[1]);
@@ -192,6 +193,11 @@ struct Stats {
     std::int64_t arrived = 0;
     std::vector<std::uint32_t> micros;
 };
+
+std::mt19937 seeded(int index) {
+    std::seed_seq seq{index, 0x6c6f6164};
+    return std::mt19937(seq);
+}
 
 class Client : public std::enable_shared_from_this<Client> {
 public:
@@ -306,8 +312,11 @@ private:
                         shared_.seated++;
                         if (creator())
                             for (std::size_t i = 1; i < group_->size(); ++i) (*group_)[i]->joinTable();
-                        if (!shared_.tables) armChat(std::uniform_int_distribution<int>(0, 1999)(rng_));
-                        armKeepAlive();
+                        const auto now = Clock::now();
+                        if (!shared_.tables)
+                            armChat(now + std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1999)(rng_)));
+                        armKeepAlive(now +
+                                     std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 8999)(rng_)));
                     }
                 } else if constexpr (std::is_same_v<T, gsv::PublicMessage>) {
                     onChat(e.message);
@@ -370,10 +379,13 @@ private:
         });
     }
 
-    void armChat(int delayMs) {
+    // Each client keeps its own beat: the next message is due a period after the last was due, not after its
+    // handler ran, so that a thread's late spell does not bunch its clients into bursts that real players (each on
+    // a device of its own) would not make.
+    void armChat(Clock::time_point due) {
         auto self = shared_from_this();
-        chatTimer_.expires_after(std::chrono::milliseconds(delayMs));
-        chatTimer_.async_wait([self](beast::error_code ec) {
+        chatTimer_.expires_at(due);
+        chatTimer_.async_wait([self, due](beast::error_code ec) {
             if (ec) return;
             if (self->shared_.sending) {
                 self->send(gsv::PublicMessageRequest{std::to_string(nowMicros()), {}, self->tableId_});
@@ -381,16 +393,16 @@ private:
                 self->stats_.sent++;
                 self->stats_.expected += 4;
             }
-            self->armChat(2000);
+            self->armChat(due + std::chrono::seconds(2));
         });
     }
-    void armKeepAlive() {
+    void armKeepAlive(Clock::time_point due) {
         auto self = shared_from_this();
-        keepAliveTimer_.expires_after(std::chrono::seconds(9));
-        keepAliveTimer_.async_wait([self](beast::error_code ec) {
+        keepAliveTimer_.expires_at(due);
+        keepAliveTimer_.async_wait([self, due](beast::error_code ec) {
             if (ec) return;
             self->send(gsv::ExtensionRequest{"t", {}, std::nullopt});
-            self->armKeepAlive();
+            self->armKeepAlive(due + std::chrono::seconds(9));
         });
     }
 
@@ -413,7 +425,9 @@ private:
     std::deque<std::string> queue_;
     asio::steady_timer chatTimer_;
     asio::steady_timer keepAliveTimer_;
-    std::minstd_rand rng_{static_cast<unsigned>(index_ + 1)};
+    // Seeded through a seed sequence: the first draws of a linear generator seeded 1, 2, 3... rise with the seed,
+    // which would line the clients' beats up in a pattern.
+    std::mt19937 rng_ = seeded(index_);
     int lobbyId_ = 0;
     int tableId_ = 0;
     std::atomic<bool> seated_{false};
@@ -510,12 +524,14 @@ int main(int argc, char** argv) {
                 return 2;
             }
             o.tables = mode == "table";
+        } else if (a == "--core") {
+            o.core = std::max(0, std::atoi(next().c_str()));
         } else if (a == "--logins-per-second") {
             o.loginsPerSecond = std::clamp(std::atoi(next().c_str()), 1, 1000);
         } else {
             std::cerr << "usage: orvanta-load [--mode chat|table] [--clients N] [--seconds S] [--threads T] [--server "
                          "PATH] [--quick] "
-                         "[--logins-per-second R]\n";
+                         "[--logins-per-second R] [--core C]\n";
             return 2;
         }
     }
@@ -561,7 +577,7 @@ int main(int argc, char** argv) {
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
-            pin(1 + t);
+            pin(o.core + 1 + t);
             auto& io = *ios[static_cast<std::size_t>(t)];
             // Connections open in steps, so that the server's accept queue is never flooded.
             asio::steady_timer ramp(io);
@@ -598,7 +614,7 @@ int main(int argc, char** argv) {
         constexpr int kSenders = 4;
         for (int k = 0; k < kSenders; ++k) {
             loginThreads.emplace_back([&, k] {
-                pin(1 + o.threads + k);
+                pin(o.core + 1 + o.threads + k);
                 const auto period = std::chrono::microseconds(1'000'000 * kSenders / o.loginsPerSecond);
                 auto next = Clock::now() + period * k / kSenders;
                 while (shared.sending) {

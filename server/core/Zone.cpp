@@ -319,7 +319,13 @@ void Zone::closed(SessionId id) {
 }
 
 void Zone::closeAll(std::string_view reason) {
-    while (!sessions_.empty()) drop(*sessions_.begin()->second, reason);
+    // Oldest first; a drop may end others.
+    std::vector<SessionId> ids;
+    ids.reserve(sessions_.size());
+    for (const auto& [id, s] : sessions_) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    for (SessionId id : ids)
+        if (Session* s = find(id)) drop(*s, reason);
 }
 
 void Zone::leaveEverything(Session& s) {
@@ -375,7 +381,7 @@ void Zone::send(Session& s, const gsv::Event& event, std::optional<MessageId> re
         trace(who(s.id) + ": " + std::string(gsv::eventName(event)) + " not sent: " + text.error);
         return;
     }
-    s.link->sendText(std::move(*text.value));
+    s.link->sendText(*text.value);
 }
 
 // [SECTION] Dispatch

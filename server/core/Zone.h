@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gsv/GsvEnvelope.h"
@@ -37,8 +38,8 @@ using SessionId = std::uint64_t;
 class SessionLink {
 public:
     virtual ~SessionLink() = default;
-    // One text frame to the client.
-    virtual void sendText(std::string text) = 0;
+    // One text frame to the client; the link keeps a copy of what it needs (one encoding often goes to many).
+    virtual void sendText(std::string_view text) = 0;
     // A keep-alive probe; the transport reports the answer with Zone::heard.
     virtual void ping() = 0;
     // The zone is done with the session: close the connection. The zone makes no further call on this link and
@@ -184,8 +185,9 @@ private:
     int nextUser_ = 1;
     std::uint64_t nextOrder_ = 1;
     int lobbyId_ = 0;
-    std::map<SessionId, std::unique_ptr<Session>> sessions_;
-    std::map<int, SessionId> users_;
+    // Looked up for every member of every event sent: hashed.
+    std::unordered_map<SessionId, std::unique_ptr<Session>> sessions_;
+    std::unordered_map<int, SessionId> users_;
     std::map<std::string, SessionId, std::less<>> accountsOnline_;
     // Sessions whose buddy list holds an account, by that account.
     std::map<std::string, std::set<SessionId>, std::less<>> followers_;

@@ -1,12 +1,13 @@
 #include "server/net/WebSocketListener.h"
 
+#include <array>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
-#include <deque>
 
 #include "platform/core/Trace.h"
+#include "server/net/GatheringStream.h"
 
 namespace server::net {
 
@@ -30,9 +31,13 @@ std::chrono::steady_clock::duration seconds(double s) {
 class WebSocketListener::Connection : public std::enable_shared_from_this<Connection>, public core::SessionLink {
 public:
     Connection(WebSocketListener& owner, tcp::socket socket, std::uint64_t key)
-        : owner_(owner), ws_(std::move(socket)), key_(key) {}
+        : owner_(owner), ws_(owner.options_.maxQueuedBytes + kControlSlack, std::move(socket)), key_(key) {}
 
     void run() {
+        // A flush the socket refused, or control frames piling up behind a peer that does not read.
+        ws_.next_layer().onError([weak = weak_from_this()](beast::error_code ec) {
+            if (auto self = weak.lock()) self->lost(ec.message());
+        });
         beast::get_lowest_layer(ws_).expires_after(seconds(owner_.options_.handshakeTimeout));
         ws_.async_accept(beast::bind_front_handler(&Connection::onAccept, shared_from_this()));
     }
@@ -42,36 +47,61 @@ public:
     void abandon() { lost("the listener stopped"); }
 
     // [SECTION] What the zone calls
-    void sendText(std::string text) override {
-        if (closing_) return;
-        queuedBytes_ += text.size();
-        if (queuedBytes_ > owner_.options_.maxQueuedBytes) {
+    // Text frames and pings go straight into the gathering layer as whole frames, in order with the pongs and the
+    // close that the WebSocket stream writes there itself; a burst of them leaves in few socket writes.
+    void sendText(std::string_view text) override {
+        if (closing_ || !ws_.is_open()) return;
+        auto& out = ws_.next_layer();
+        if (out.pendingBytes() + text.size() > owner_.options_.maxQueuedBytes) {
             stall();
             return;
         }
-        queue_.push_back(Item{Kind::Text, std::move(text)});
-        if (!writing_) write();
+        std::array<unsigned char, 10> header{};
+        const std::size_t headerSize = frameHeader(kTextFrame, text.size(), header);
+        out.put(std::array<asio::const_buffer, 2>{asio::buffer(header.data(), headerSize), asio::buffer(text)});
     }
     void ping() override {
-        if (closing_) return;
-        queue_.push_back(Item{Kind::Ping, {}});
-        if (!writing_) write();
+        if (closing_ || !ws_.is_open()) return;
+        std::array<unsigned char, 10> header{};
+        ws_.next_layer().put(asio::buffer(header.data(), frameHeader(kPingFrame, 0, header)));
     }
     void close(std::string_view reason) override {
         session_.reset();
         if (closing_) return;
-        closing_ = true;
         // A close frame's reason is at most 123 bytes.
-        queue_.push_back(Item{Kind::Close, std::string(reason.substr(0, 120))});
-        if (!writing_) write();
+        sendClose(std::string(reason.substr(0, 120)));
     }
 
 private:
-    enum class Kind { Text, Ping, Close };
-    struct Item {
-        Kind kind;
-        std::string data;
-    };
+    // Room in the gathering layer beyond the frames' own limit, for the stream's pongs and close.
+    static constexpr std::size_t kControlSlack = 64 * 1024;
+    static constexpr unsigned char kTextFrame = 0x81;  // final fragment, text
+    static constexpr unsigned char kPingFrame = 0x89;  // final fragment, ping
+
+    // A server's frame header (never masked); answers its size.
+    static std::size_t frameHeader(unsigned char first, std::size_t size, std::array<unsigned char, 10>& out) {
+        out[0] = first;
+        if (size < 126) {
+            out[1] = static_cast<unsigned char>(size);
+            return 2;
+        }
+        if (size <= 0xFFFF) {
+            out[1] = 126;
+            out[2] = static_cast<unsigned char>(size >> 8);
+            out[3] = static_cast<unsigned char>(size);
+            return 4;
+        }
+        out[1] = 127;
+        for (int i = 0; i < 8; ++i)
+            out[2 + i] = static_cast<unsigned char>(static_cast<std::uint64_t>(size) >> (56 - 8 * i));
+        return 10;
+    }
+
+    void sendClose(std::string reason) {
+        closing_ = true;
+        ws_.async_close(websocket::close_reason(websocket::close_code::normal, reason),
+                        [self = shared_from_this()](beast::error_code) { self->finish(); });
+    }
 
     void onAccept(beast::error_code ec) {
         if (ec) {
@@ -91,9 +121,7 @@ private:
         });
         auto id = owner_.zone_.open(*this);
         if (!id) {
-            closing_ = true;
-            queue_.push_back(Item{Kind::Close, "the server is full"});
-            write();
+            sendClose("the server is full");
             return;
         }
         session_ = *id;
@@ -119,46 +147,11 @@ private:
         if (!finished_) read();
     }
 
-    // FIXME: one write per frame. Frames queued in one loop turn should go out in one write; Beast writes one
-    // message at a time, and frames written past it to the socket could cross the pong or close that its read
-    // sends on its own, so batching needs a stream layer under the WebSocket stream that gathers its writes.
-    void write() {
-        writing_ = true;
-        Item& item = queue_.front();
-        auto self = shared_from_this();
-        switch (item.kind) {
-            case Kind::Text:
-                ws_.text(true);
-                ws_.async_write(asio::buffer(item.data), beast::bind_front_handler(&Connection::onWrite, self));
-                break;
-            case Kind::Ping:
-                ws_.async_ping({}, [self](beast::error_code ec) { self->onWrite(ec, 0); });
-                break;
-            case Kind::Close:
-                ws_.async_close(websocket::close_reason(websocket::close_code::normal, item.data),
-                                [self](beast::error_code) { self->finish(); });
-                break;
-        }
-    }
-
-    void onWrite(beast::error_code ec, std::size_t) {
-        writing_ = false;
-        if (ec) {
-            lost(ec.message());
-            return;
-        }
-        if (queue_.front().kind == Kind::Text) queuedBytes_ -= queue_.front().data.size();
-        queue_.pop_front();
-        if (!queue_.empty() && !finished_) write();
-    }
-
     // The client reads too slowly: its queue would hold the server's memory. The zone hears of it after the call
     // that was sending, so that its own walk over a room is never cut short.
     void stall() {
         trace("a reader stalled past " + std::to_string(owner_.options_.maxQueuedBytes) + " queued bytes; closed");
         closing_ = true;
-        queue_.clear();
-        queuedBytes_ = 0;
         asio::post(owner_.io_, [self = shared_from_this()] { self->lost("stalled reader"); });
     }
 
@@ -183,13 +176,10 @@ private:
     }
 
     WebSocketListener& owner_;
-    websocket::stream<beast::tcp_stream> ws_;
+    websocket::stream<GatheringStream<beast::tcp_stream>> ws_;
     std::uint64_t key_;
     beast::flat_buffer buffer_;
     std::optional<core::SessionId> session_;
-    std::deque<Item> queue_;
-    std::size_t queuedBytes_ = 0;
-    bool writing_ = false;
     bool closing_ = false;
     bool finished_ = false;
 };

@@ -1,9 +1,10 @@
 #pragma once
 // The game's WebSocket port: one text frame per request and event, fed to the zone on the io_context's thread.
 //
-// Nothing here blocks. Writes are queued per connection; a reader that lets more than `maxQueuedBytes` pile up is
-// closed, since it would otherwise hold the server's memory. A connection that has not finished its WebSocket
-// handshake within `handshakeTimeout` is dropped before the zone hears of it.
+// Nothing here blocks. Frames are gathered per connection, and those of a burst leave in few socket writes; a reader
+// that lets more than `maxQueuedBytes` pile up is closed, since it would otherwise hold the server's memory. A
+// connection that has not finished its WebSocket handshake within `handshakeTimeout` is dropped before the zone hears
+// of it.
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>

@@ -49,8 +49,8 @@ void MemoryTransport::sendRaw(std::string text) {
     });
 }
 
-void MemoryTransport::Link::sendText(std::string text) {
-    owner_.post([this, text = std::move(text)] {
+void MemoryTransport::Link::sendText(std::string_view view) {
+    owner_.post([this, text = std::string(view)] {
         auto frame = gsv::decodeEvent(text);
         if (!frame) {
             platform::debugTrace("gsv", "a server message dropped: " + frame.error);

@@ -32,7 +32,7 @@ private:
     class Link : public core::SessionLink {
     public:
         explicit Link(MemoryTransport& owner) : owner_(owner) {}
-        void sendText(std::string text) override;
+        void sendText(std::string_view text) override;
         void ping() override;
         void close(std::string_view reason) override;
 

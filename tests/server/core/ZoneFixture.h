@@ -27,11 +27,11 @@ public:
         if (open()) zone_.closed(*id);
     }
 
-    void sendText(std::string text) override {
+    void sendText(std::string_view text) override {
         auto frame = gsv::decodeEvent(text);
         ASSERT_TRUE(frame) << frame.error << " in " << text;
         if (const auto* ok = std::get_if<gsv::LoginOk>(&frame.value->event)) userId = ok->user.id;
-        frames.push_back(std::move(text));
+        frames.emplace_back(text);
         events.push_back(std::move(*frame.value));
     }
     void ping() override {
