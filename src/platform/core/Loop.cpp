@@ -50,12 +50,8 @@ Loop::Micros Loop::toMicros(Seconds s) {
     return static_cast<Micros>(std::llround(s * kMicrosPerSecond));
 }
 
-Loop::Micros Loop::nowMicros() const {
-    return clock_ == Clock::Virtual ? virtualNow_ : steadyMicros() - realStart_;
-}
-
-Seconds Loop::now() const {
-    return static_cast<Seconds>(nowMicros()) / kMicrosPerSecond;
+Loop::Micros Loop::realMicros() const {
+    return steadyMicros() - realStart_;
 }
 
 // [SECTION] Delayed calls
@@ -170,13 +166,19 @@ bool Loop::framesWanted() const {
 }
 
 Loop::Micros Loop::nextFrameAt() const {
-    const Micros after = std::max(nowMicros(), lastFrameAt_ + 1);
+    // The slot after the last frame is figured once per frame; the clock has passed it only when frames were not
+    // wanted for a while.
+    const Micros now = nowMicros();
+    if (slotAfterLastFrame_ == 0) slotAfterLastFrame_ = frameTime(frameIndexAtOrAfter(lastFrameAt_ + 1));
+    if (now <= slotAfterLastFrame_) return slotAfterLastFrame_;
+    const Micros after = std::max(now, lastFrameAt_ + 1);
     return frameTime(frameIndexAtOrAfter(after));
 }
 
 void Loop::runFrame() {
     frameRequested_ = false;
     lastFrameAt_ = nowMicros();
+    slotAfterLastFrame_ = 0;
     ++frameCount_;
     compact();
     // Listeners connected during the frame wait for the next one. A listener may be moved by a reallocation of the

@@ -34,7 +34,7 @@ public:
 
     Clock clock() const { return clock_; }
     // Seconds since the loop was made.
-    Seconds now() const;
+    Seconds now() const { return static_cast<Seconds>(nowMicros()) / 1'000'000; }
 
     // [SECTION] Delayed calls
     // Runs `fn` once, `delay` seconds from now. With an owner, the call is dropped once the owner is gone.
@@ -94,7 +94,8 @@ private:
     };
 
     static Micros toMicros(Seconds s);
-    Micros nowMicros() const;
+    Micros nowMicros() const { return clock_ == Clock::Virtual ? virtualNow_ : realMicros(); }
+    Micros realMicros() const;
     bool framesWanted() const;
     Micros nextFrameAt() const;
     std::optional<Micros> nextCallAt() const;
@@ -138,7 +139,8 @@ private:
     bool frameRequested_ = false;
     bool pollsBusy_ = false;
     std::uint64_t frameCount_ = 0;
-    Micros lastFrameAt_ = 0;  // the first frame comes one frame after the start
+    Micros lastFrameAt_ = 0;                 // the first frame comes one frame after the start
+    mutable Micros slotAfterLastFrame_ = 0;  // the start of the first frame slot after the last frame; 0 until figured
     std::shared_ptr<Loop*> self_ = std::make_shared<Loop*>(this);
 };
 

@@ -529,9 +529,16 @@ void Tweener::sweep() {
     if (depth_ > 0 || !anyDead_) return;
     anyDead_ = false;
     // Dead tweens keep their records for the tweens to come, up to a few: a moving hand starts a dozen at a time.
-    for (auto& t : tweens_)
-        if (t->dead) retired_.push_back(std::move(t));
-    std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return !t; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < tweens_.size(); ++i) {
+        if (tweens_[i]->dead) {
+            retired_.push_back(std::move(tweens_[i]));
+        } else {
+            if (kept != i) tweens_[kept] = std::move(tweens_[i]);
+            ++kept;
+        }
+    }
+    tweens_.resize(kept);
     // What a tween held (target, owner, callbacks) goes now, as it went with the record; the destructors of what
     // the callbacks captured may call back in, so this runs as a callback does.
     ++depth_;
