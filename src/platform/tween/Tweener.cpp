@@ -221,6 +221,26 @@ struct Tweener::Tween {
     bool begun = false;
     bool dead = false;
 
+    // Back to a new record's state, keeping the channels' room.
+    void clear() {
+        id = 0;
+        kind = Kind::Props;
+        direction = Direction::To;
+        target.reset();
+        targetAddress = nullptr;
+        plainTarget = nullptr;
+        owner.reset();
+        filterIndex = 0;
+        channels.clear();
+        applyValue = nullptr;
+        delay = duration = startTime = 0;
+        ease = ease::linear;
+        onComplete = nullptr;
+        onUpdate = nullptr;
+        call = 0;
+        begun = dead = false;
+    }
+
     bool alive() const { return kind == Kind::Value ? !owner.expired() : !target.expired(); }
     bool isOf(const DisplayObject* o) const {
         if (kind == Kind::Value) return sameOwner(owner, o->weak_from_this());
@@ -547,10 +567,7 @@ void Tweener::sweep() {
             t.reset();
             continue;
         }
-        std::vector<Channel> channels = std::move(t->channels);
-        channels.clear();
-        *t = Tween{};
-        t->channels = std::move(channels);
+        t->clear();
         spare_.push_back(std::move(t));
     }
     retired_.clear();
