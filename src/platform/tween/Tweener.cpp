@@ -493,6 +493,11 @@ bool Tweener::apply(Tween& t, double p) {
 }
 
 void Tweener::step() {
+    // Frames come for other listeners too; with nothing moving there is nothing to step.
+    if (moving_ == 0) {
+        sweep();
+        return;
+    }
     // Callbacks may start, kill or finish tweens, and destroy targets: the step walks a snapshot, and nothing is
     // freed until it is over.
     std::vector<Tween*> snapshot = std::exchange(stepping_, {});
