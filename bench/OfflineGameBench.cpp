@@ -4,6 +4,10 @@
 // end-of-game summary. The time per computer decision on its own is StrategyBench's.
 //
 // The app and its table are built with the timer paused: the figure is the game, not the screen's build.
+//
+// FIXME: the long seeded game (seed 7, 22 rounds) still costs about 167 M instructions under callgrind against the
+// 150 M aimed for (the mean over sixteen games is under it). What is left is spread thin: the loop's turns and
+// frames, tween starts for every card of a hand that moves, the turn light's clip, and the taps' hit tests.
 
 #include <benchmark/benchmark.h>
 

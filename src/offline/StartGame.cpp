@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 #include "badges/BID.h"
 #include "badges/CALL.h"
@@ -141,6 +142,20 @@ void StartGame::send_cards_to_all_players() {
         return;
     }
     table_.handStrip().addChild(gsv.player1->playerDeck->container);
+    std::vector<DealtFace> lastDeal = std::exchange(dealtFaces_, {});
+    const platform::TextEngine* engine = &platform::TextEngine::current();
+    if (engine != dealtWith_) lastDeal.clear();
+    dealtWith_ = engine;
+    // A face is free once the view it was made for is gone, and only this engine holds it.
+    auto dealtView = [&lastDeal](const velmora::core::Card& card) {
+        for (DealtFace& dealt : lastDeal) {
+            if (!dealt.face || dealt.card != card) continue;
+            std::shared_ptr<platform::DisplayObject> face = std::move(dealt.face);
+            if (face->parent() || face.use_count() != 1) break;
+            return std::make_shared<velmora::visual::VisualCard>(card, std::move(face));
+        }
+        return std::make_shared<velmora::visual::VisualCard>(card);
+    };
     for (int seat = 1; seat <= kSeats; ++seat) {
         const std::string& text = gsv.handTextOf(seat);
         const auto cards = velmora::core::readHand(text);
@@ -149,7 +164,8 @@ void StartGame::send_cards_to_all_players() {
             continue;
         }
         for (const auto& card : *cards) {
-            auto view = std::make_shared<velmora::visual::VisualCard>(card);
+            auto view = dealtView(card);
+            if (auto face = view->picture()) dealtFaces_.push_back({card, std::move(face)});
             gsv.players[seatSlot(seat)]->addCard(view);
             gsv.krootOf(seat).push_back(std::move(view));
         }

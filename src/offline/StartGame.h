@@ -28,6 +28,11 @@
 #include "platform/core/Signal.h"
 #include "rounds/RoundHost.h"
 
+namespace platform {
+class DisplayObject;
+class TextEngine;
+}  // namespace platform
+
 namespace velmora::visual {
 class VisualCard;
 }
@@ -169,6 +174,14 @@ private:
     void after(double seconds, void (StartGame::*fn)());
 
     table::Table& table_;
+    // The face pictures of the last deal's views, and the text engine that laid them out. A face serves the next
+    // deal's view of its card once the old view is gone; faces laid out by another engine are made again.
+    struct DealtFace {
+        velmora::core::Card card;
+        std::shared_ptr<platform::DisplayObject> face;
+    };
+    std::vector<DealtFace> dealtFaces_;
+    const platform::TextEngine* dealtWith_ = nullptr;
     bool started_ = false;
     platform::Lifetime lifetime_;
     int chainedSteps_ = 0;

@@ -124,6 +124,7 @@ void scoreRow::fill(const ScoreRowTexts& values) {
         format.color = values.bidWinner == seat ? kBidWinnerColor : cellColor_;
         cell->setFormat(format);
     }
+    filled_ = values;
 }
 
 void scoreRow::resize(double w, double h) {
@@ -156,6 +157,8 @@ void scoreRow::resize(double w, double h) {
     drawBackground(form);
     rowHeight_ = f.rowHeight;
     setScale(w / columns.designWidth);
+    laidOutWidth_ = w;
+    laidOutHeight_ = h;
 }
 
 double scoreRow::rowHeight() const {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,10 @@ public:
     // Lays the row out for a screen of w x h: text size, cell places and widths, the background's height, and the
     // row's scale (the row is then w wide). Only the texts' size changes; their colours stay.
     void resize(double w, double h);
+    // Whether the row shows `values` laid out for a screen of w x h already, so that nothing needs writing.
+    bool shows(const ScoreRowTexts& values, double w, double h) const {
+        return filled_ && *filled_ == values && laidOutWidth_ == w && laidOutHeight_ == h;
+    }
 
     // The row's height on its parent after the last layout.
     double rowHeight() const;
@@ -76,6 +81,10 @@ private:
 
     std::shared_ptr<platform::Container> rowbg_;
     double rowHeight_ = 0;
+    // What the row was last filled with and laid out for.
+    std::optional<ScoreRowTexts> filled_;
+    double laidOutWidth_ = 0;
+    double laidOutHeight_ = 0;
     // The art's colour of the tricks-and-call cells, which every cell but the bid winner's keeps, and what the
     // art shows in the over/under and trump cells.
     platform::Rgb cellColor_ = 0xFFFFFF;

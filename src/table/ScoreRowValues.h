@@ -30,6 +30,7 @@ struct ScoreRowTexts {
         std::string total;
         // "tricks/call", for example 3/4.
         std::string tricksAndCall;
+        friend bool operator==(const SeatCells&, const SeatCells&) = default;
     };
     // Rounds count from 1.
     int round = 1;
@@ -40,6 +41,7 @@ struct ScoreRowTexts {
     std::optional<int> trump;
     // Player number 1 to 4 whose tricks-and-call cell is yellow; the other cells keep the art's colour.
     std::optional<int> bidWinner;
+    friend bool operator==(const ScoreRowTexts&, const ScoreRowTexts&) = default;
 };
 
 // The offline row as the sheet shows it: every cell filled, the over/under signed ("+2", "0", "-1").

@@ -192,6 +192,11 @@ void Table::showScoreSheetRows(const std::vector<ScoreRowTexts>& rows) {
                                             std::to_string(values.round) + " is not shown");
             continue;
         }
+        // A row that shows its round as it stands keeps it: most rounds change only the last row.
+        if (!made && row->shows(values, application.deviceWidth, application.deviceHeight)) {
+            ++next;
+            continue;
+        }
         row->setName("row" + std::to_string(values.round));
         row->fill(values);
         row->resize(application.deviceWidth, application.deviceHeight);

@@ -19,6 +19,7 @@
 //   [SECTION] Taps
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,7 +69,7 @@ public:
     // move. A move that went wrong is added to `faults`, and from then on the driver makes no move.
     LocalMove act() {
         if (!faults_.empty()) return LocalMove::None;
-        table::Table* screen = app_.screenAs<table::Table>("table");
+        table::Table* screen = table();
         if (!screen || !screen->_OFFLINEGame || !screen->_TRICKS || !app_.rounds) return LocalMove::None;
         screen_ = screen;
         const Prompt prompt = promptUp();
@@ -99,6 +100,18 @@ private:
     static constexpr std::string_view kPassButton = "panel_content.btn_pass";
 
     double now() const { return app_.services().loop().now(); }
+
+    // The table on display. The screen's type is looked up once per screen rather than at every look; the weak
+    // reference keeps the screen's record, so a later screen cannot be taken for it.
+    table::Table* table() {
+        const std::shared_ptr<shell::Interface>& current = app_.screensInterface;
+        if (!current || app_.current_layout != "table") return nullptr;
+        if (seenScreen_.expired() || seenScreen_.owner_before(current) || current.owner_before(seenScreen_)) {
+            seenScreen_ = current;
+            seenTable_ = app_.screenAs<table::Table>("table");
+        }
+        return seenTable_;
+    }
     // The local seat's player number: the local chair's.
     int localSeat() const { return app_.gsv_class->myChair + 1; }
 
@@ -347,8 +360,10 @@ private:
 
     platform::Stage& stage_;
     shell::orvanta_web9& app_;
-    // The table of the current look.
+    // The table of the current look, and the screen it was found on.
     table::Table* screen_ = nullptr;
+    std::weak_ptr<shell::Interface> seenScreen_;
+    table::Table* seenTable_ = nullptr;
     Prompt seen_ = Prompt::None;
     double seenAt_ = 0;
     std::vector<std::string> faults_;

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -742,6 +744,70 @@ TEST_F(OfflineRound, TheRoundEndClearsTheRoundAndRound2OpensItsAuctionWithSeat2)
     EXPECT_EQ(g.current_state, "bid");
     EXPECT_EQ(g.who_is_turn, 2) << "round 2 opens with seat 2";
     EXPECT_TRUE(g.player2_bid != -1 || g.player2Call == "pass") << "seat 2 bids or passes at once";
+}
+
+// A deal makes new views of its cards. The face of a view, the costly part to make, is the last deal's face of the
+// same card once nothing holds the old view any more; a face laid out by another text engine is made again.
+class NewDeal : public offline_test::OfflineTableTest {
+protected:
+    // The face each card of the current deal shows, by card text.
+    std::map<std::string, const platform::DisplayObject*> faces() {
+        std::map<std::string, const platform::DisplayObject*> faceOf;
+        for (int seat = 1; seat <= 4; ++seat)
+            for (const auto& view : gsv().krootOf(seat))
+                faceOf[velmora::core::cardText(view->card())] = view->picture().get();
+        return faceOf;
+    }
+    std::vector<std::weak_ptr<velmora::visual::VisualCard>> views() {
+        std::vector<std::weak_ptr<velmora::visual::VisualCard>> all;
+        for (int seat = 1; seat <= 4; ++seat)
+            for (const auto& view : gsv().krootOf(seat)) all.push_back(view);
+        return all;
+    }
+};
+
+TEST_F(NewDeal, TakesTheFacesOfTheViewsThatAreGoneAndMakesAFaceForAViewStillHeld) {
+    const auto before = faces();
+    ASSERT_EQ(before.size(), 52u);
+    const auto oldViews = views();
+    // One view of the last deal is still held, as the last trick's view holds its cards.
+    const std::shared_ptr<velmora::visual::VisualCard> held = gsv().krootOf(3).front();
+    const std::string heldCard = velmora::core::cardText(held->card());
+    const platform::DisplayObject* heldFace = held->picture().get();
+
+    dealHands(kTrickHands);
+    const auto after = faces();
+    ASSERT_EQ(after.size(), 52u);
+    for (const auto& old : oldViews) {
+        const auto view = old.lock();
+        if (view != held) EXPECT_FALSE(view) << "the old views are gone, the new deal's views are new";
+    }
+    for (const auto& [card, face] : after) {
+        ASSERT_NE(face, nullptr) << card;
+        if (card == heldCard) {
+            EXPECT_NE(face, heldFace) << "the held view keeps its face";
+            EXPECT_EQ(held->picture().get(), heldFace);
+        } else {
+            EXPECT_EQ(face, before.at(card)) << card << ": the last deal's face serves again";
+        }
+    }
+    EXPECT_FALSE(held->parent());
+}
+
+TEST_F(NewDeal, MakesEveryFaceAgainUnderAnotherTextEngine) {
+    struct Wide : platform::TextEngine {
+        platform::TextSize measure(const std::string& utf8, const platform::TextFormat& format, bool) override {
+            return {static_cast<double>(utf8.size()) * format.size, format.size * 1.5, format.size};
+        }
+    } wide;
+    platform::TextEngine& kept = platform::TextEngine::current();
+    const auto before = faces();
+    platform::TextEngine::install(&wide);
+    dealHands(kTrickHands);
+    const auto after = faces();
+    platform::TextEngine::install(&kept);
+    ASSERT_EQ(after.size(), 52u);
+    for (const auto& [card, face] : after) EXPECT_NE(face, before.at(card)) << card;
 }
 
 TEST_F(OfflineRound, TheTricksTextsStartWhiteAndFollowEveryTrick) {

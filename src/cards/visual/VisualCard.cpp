@@ -10,6 +10,19 @@ VisualCard::VisualCard(core::Card card, CardSide side) : _card(card), _isDown(si
     updateSkin();
 }
 
+VisualCard::VisualCard(core::Card card, std::shared_ptr<platform::DisplayObject> face) : _card(card) {
+    setMouseChildren(false);
+    if (face) {
+        addChild(std::move(face));
+    } else {
+        updateSkin();
+    }
+}
+
+std::shared_ptr<platform::DisplayObject> VisualCard::picture() const {
+    return numChildren() == 1 ? getChildAt(0) : nullptr;
+}
+
 void VisualCard::setIsDown(bool down) {
     if (down == _isDown) return;
     _isDown = down;

@@ -3,6 +3,7 @@
 // its origin, so that the view's origin is the picture's top-left corner and its size the picture's. Its place,
 // rotation, alpha, button mode and tap handlers belong to its users.
 
+#include <memory>
 #include <string>
 
 #include "cards/core/Card.h"
@@ -17,6 +18,12 @@ class VisualCard : public platform::Container, public Skinnable {
 public:
     // Throws std::invalid_argument when made face up for a card that has no face picture.
     explicit VisualCard(core::Card card, CardSide side = CardSide::FaceUp);
+    // Made face up around `face`, a face picture of the same card that no other view holds any more: the face is
+    // the costly part of a view to make, and one deal's cards are the next deal's.
+    VisualCard(core::Card card, std::shared_ptr<platform::DisplayObject> face);
+
+    // The picture of the side shown.
+    std::shared_ptr<platform::DisplayObject> picture() const;
 
     const core::Card& card() const { return _card; }
     bool isDown() const { return _isDown; }

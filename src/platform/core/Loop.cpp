@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <iterator>
+#include <stdexcept>
 
 namespace platform {
 
@@ -49,87 +50,135 @@ Loop::Micros Loop::toMicros(Seconds s) {
     return static_cast<Micros>(std::llround(s * kMicrosPerSecond));
 }
 
-Loop::Micros Loop::nowMicros() const {
-    return clock_ == Clock::Virtual ? virtualNow_ : steadyMicros() - realStart_;
-}
-
-Seconds Loop::now() const {
-    return static_cast<Seconds>(nowMicros()) / kMicrosPerSecond;
+Loop::Micros Loop::realMicros() const {
+    return steadyMicros() - realStart_;
 }
 
 // [SECTION] Delayed calls
 
 namespace {
-// Arms `call`: ids only grow, so the new id goes at the end of `dueOf`, and a call armed for the latest time so far
-// (most are) at the end of `calls`.
-template <typename Calls, typename DueOf, typename Call>
-CallId arm(Calls& calls, DueOf& dueOf, CallId id, std::int64_t due, Call call) {
-    const auto key = std::make_pair(due, id);
-    const auto hint = !calls.empty() && std::prev(calls.end())->first < key ? calls.end() : calls.upper_bound(key);
-    calls.emplace_hint(hint, key, std::move(call));
-    dueOf.emplace_hint(dueOf.end(), id, due);
-    return id;
-}
+// The heap's order: the latest comes first in std::push_heap's sense, so that the front is the earliest.
+struct Later {
+    template <typename D>
+    bool operator()(const D& a, const D& b) const {
+        return a.at != b.at ? a.at > b.at : a.id > b.id;
+    }
+};
 }  // namespace
 
+CallId Loop::arm(Micros due, std::function<void()> fn, const Owner* owner) {
+    std::uint32_t slot = 0;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        if (slots_.size() > kSlotMask) throw std::length_error("too many pending calls");
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    const CallId id = (nextArming_++ << kSlotBits) | slot;
+    Call& call = slots_[slot];
+    call.fn = std::move(fn);
+    call.id = id;
+    call.owned = owner != nullptr;
+    if (owner) call.owner = *owner;
+    queue_.push_back({due, id});
+    std::push_heap(queue_.begin(), queue_.end(), Later{});
+    ++liveCalls_;
+    return id;
+}
+
 CallId Loop::callLater(Seconds delay, std::function<void()> fn) {
-    return arm(calls_, dueOf_, nextId_++, nowMicros() + toMicros(delay), Call{std::move(fn), {}, false});
+    return arm(nowMicros() + toMicros(delay), std::move(fn), nullptr);
 }
 
 CallId Loop::callLater(const Owner& owner, Seconds delay, std::function<void()> fn) {
-    return arm(calls_, dueOf_, nextId_++, nowMicros() + toMicros(delay), Call{std::move(fn), owner, true});
+    return arm(nowMicros() + toMicros(delay), std::move(fn), &owner);
+}
+
+Loop::Call Loop::take(CallId id) {
+    const auto slot = static_cast<std::uint32_t>(id & kSlotMask);
+    Call call = std::move(slots_[slot]);
+    Call& left = slots_[slot];
+    left.fn = nullptr;
+    left.owner.reset();
+    left.id = 0;
+    freeSlots_.push_back(slot);
+    --liveCalls_;
+    return call;
 }
 
 bool Loop::cancel(CallId id) {
-    auto it = dueOf_.find(id);
-    if (it == dueOf_.end()) return false;
-    calls_.erase({it->second, id});
-    dueOf_.erase(it);
+    if (!live(id)) return false;
+    // What the call holds is let go only once the loop's books are straight: its destructors may arm or cancel.
+    const Call dropped = take(id);
+    if (queue_.size() > 2 * liveCalls_ + 64) compactQueue();
     return true;
 }
 
 bool Loop::pending(CallId id) const {
-    return dueOf_.contains(id);
+    return live(id);
+}
+
+void Loop::dropStaleFront() const {
+    while (!queue_.empty() && !live(queue_.front().id)) {
+        std::pop_heap(queue_.begin(), queue_.end(), Later{});
+        queue_.pop_back();
+    }
+}
+
+void Loop::compactQueue() {
+    std::erase_if(queue_, [this](const Due& d) { return !live(d.id); });
+    std::make_heap(queue_.begin(), queue_.end(), Later{});
 }
 
 std::optional<Loop::Micros> Loop::nextCallAt() const {
-    if (calls_.empty()) return std::nullopt;
-    return calls_.begin()->first.first;
+    dropStale();
+    if (queue_.empty()) return std::nullopt;
+    return queue_.front().at;
 }
 
 // [SECTION] Frames
 
 Connection Loop::onFrame(std::function<void()> fn, std::function<bool()> wanted) {
+    const bool always = !wanted;
     auto listener = std::make_shared<FrameListener>(FrameListener{std::move(fn), std::move(wanted), true});
     frameListeners_.push_back(listener);
+    if (always) ++alwaysWanting_;
     std::weak_ptr<FrameListener> weak = listener;
     std::weak_ptr<Loop*> weakSelf = self_;
-    return Connection([weak, weakSelf] {
+    return Connection([weak, weakSelf, always] {
         auto l = weak.lock();
         auto self = weakSelf.lock();
-        if (!l || !self) return;
+        if (!l || !self || !l->alive) return;
         l->alive = false;
         (*self)->anyDead_ = true;
+        if (always) --(*self)->alwaysWanting_;
     });
 }
 
 bool Loop::framesWanted() const {
-    if (frameRequested_) return true;
+    if (frameRequested_ || alwaysWanting_ > 0) return true;
     for (const auto& l : frameListeners_) {
-        if (!l->alive) continue;
-        if (!l->wanted || l->wanted()) return true;
+        if (l->alive && l->wanted && l->wanted()) return true;
     }
     return false;
 }
 
 Loop::Micros Loop::nextFrameAt() const {
-    const Micros after = std::max(nowMicros(), lastFrameAt_ + 1);
+    // The slot after the last frame is figured once per frame; the clock has passed it only when frames were not
+    // wanted for a while.
+    const Micros now = nowMicros();
+    if (slotAfterLastFrame_ == 0) slotAfterLastFrame_ = frameTime(frameIndexAtOrAfter(lastFrameAt_ + 1));
+    if (now <= slotAfterLastFrame_) return slotAfterLastFrame_;
+    const Micros after = std::max(now, lastFrameAt_ + 1);
     return frameTime(frameIndexAtOrAfter(after));
 }
 
 void Loop::runFrame() {
     frameRequested_ = false;
     lastFrameAt_ = nowMicros();
+    slotAfterLastFrame_ = 0;
     ++frameCount_;
     compact();
     // Listeners connected during the frame wait for the next one. A listener may be moved by a reallocation of the
@@ -190,11 +239,11 @@ bool Loop::runNext(Micros limit) {
     const bool callFirst = callAt && (!wantFrame || *callAt <= frameAt);
     if (callFirst) {
         if (*callAt > limit) return false;
-        auto it = calls_.begin();
-        if (clock_ == Clock::Virtual) virtualNow_ = std::max(virtualNow_, it->first.first);
-        Call call = std::move(it->second);
-        dueOf_.erase(it->first.second);
-        calls_.erase(it);
+        const Due due = queue_.front();
+        std::pop_heap(queue_.begin(), queue_.end(), Later{});
+        queue_.pop_back();
+        if (clock_ == Clock::Virtual) virtualNow_ = std::max(virtualNow_, due.at);
+        Call call = take(due.id);
         if (call.owned && call.owner.expired()) return true;
         call.fn();
         return true;
@@ -222,28 +271,38 @@ int Loop::runDue() {
     const Micros limit = nowMicros();
     // Calls armed while this turn runs wait for the next turn, so that a chain of zero-delay calls cannot hold the
     // loop; one frame at most per turn.
-    const CallId firstNew = nextId_;
+    const std::uint64_t firstNew = nextArming_;
     int ran = 0;
-    while (!calls_.empty()) {
-        auto it = calls_.begin();
-        if (it->first.first > limit || it->first.second >= firstNew) {
-            // The earliest is not runnable; look for an older one due at the same time.
-            bool found = false;
-            for (auto j = calls_.begin(); j != calls_.end() && j->first.first <= limit; ++j) {
-                if (j->first.second < firstNew) {
-                    it = j;
-                    found = true;
-                    break;
+    {
+        // Calls armed during this turn that fall due by now are set aside and queued again at the end, even when a
+        // call throws.
+        std::vector<Due> armedThisTurn;
+        struct Requeue {
+            Loop& loop;
+            std::vector<Due>& due;
+            ~Requeue() {
+                for (const Due& d : due) {
+                    if (!loop.live(d.id)) continue;
+                    loop.queue_.push_back(d);
+                    std::push_heap(loop.queue_.begin(), loop.queue_.end(), Later{});
                 }
             }
-            if (!found) break;
+        } requeue{*this, armedThisTurn};
+        while (true) {
+            dropStale();
+            if (queue_.empty() || queue_.front().at > limit) break;
+            const Due due = queue_.front();
+            std::pop_heap(queue_.begin(), queue_.end(), Later{});
+            queue_.pop_back();
+            if ((due.id >> kSlotBits) >= firstNew) {
+                armedThisTurn.push_back(due);
+                continue;
+            }
+            Call call = take(due.id);
+            ++ran;
+            if (call.owned && call.owner.expired()) continue;
+            call.fn();
         }
-        Call call = std::move(it->second);
-        dueOf_.erase(it->first.second);
-        calls_.erase(it);
-        ++ran;
-        if (call.owned && call.owner.expired()) continue;
-        call.fn();
     }
     // A frame is due once the clock has entered a frame slot that has had no frame yet; the clock never sits
     // exactly on a slot's start, so comparing with the next slot would never run one.

@@ -34,7 +34,7 @@ public:
 
     Clock clock() const { return clock_; }
     // Seconds since the loop was made.
-    Seconds now() const;
+    Seconds now() const { return static_cast<Seconds>(nowMicros()) / 1'000'000; }
 
     // [SECTION] Delayed calls
     // Runs `fn` once, `delay` seconds from now. With an owner, the call is dropped once the owner is gone.
@@ -68,10 +68,20 @@ public:
 
 private:
     using Micros = std::int64_t;
+    // A pending call lives in a slot that is reused once the call has run or been cancelled. Its id is its arming
+    // number above the slot's index, so that ids grow with every call armed and lead straight to the slot.
+    static constexpr int kSlotBits = 24;
+    static constexpr CallId kSlotMask = (CallId{1} << kSlotBits) - 1;
     struct Call {
         std::function<void()> fn;
         Owner owner;
+        CallId id = 0;  // 0 while the slot is free
         bool owned = false;
+    };
+    // An entry of the due-time queue; the entry of a cancelled call stays until it surfaces and is dropped then.
+    struct Due {
+        Micros at;
+        CallId id;
     };
     struct FrameListener {
         std::function<void()> fn;
@@ -84,10 +94,24 @@ private:
     };
 
     static Micros toMicros(Seconds s);
-    Micros nowMicros() const;
+    Micros nowMicros() const { return clock_ == Clock::Virtual ? virtualNow_ : realMicros(); }
+    Micros realMicros() const;
     bool framesWanted() const;
     Micros nextFrameAt() const;
     std::optional<Micros> nextCallAt() const;
+    CallId arm(Micros due, std::function<void()> fn, const Owner* owner);
+    bool live(CallId id) const {
+        const CallId slot = id & kSlotMask;
+        return id != 0 && slot < slots_.size() && slots_[slot].id == id;
+    }
+    // Takes the pending call `id` out of its slot and frees the slot.
+    Call take(CallId id);
+    // Drops the entries of cancelled calls from the front of the queue, and from all of it once they pile up.
+    void dropStale() const {
+        if (!queue_.empty() && !live(queue_.front().id)) dropStaleFront();
+    }
+    void dropStaleFront() const;
+    void compactQueue();
     // Runs the earliest thing due at or before `limit`; answers false when there is none.
     bool runNext(Micros limit);
     void runFrame();
@@ -98,20 +122,25 @@ private:
     Clock clock_;
     Micros virtualNow_ = 0;
     std::int64_t realStart_ = 0;  // steady clock, in microseconds
-    CallId nextId_ = 1;
-    // Ordered by due time, then by arming order: the id grows with every call armed.
-    std::map<std::pair<Micros, CallId>, Call> calls_;
-    std::map<CallId, Micros> dueOf_;
+    std::uint64_t nextArming_ = 1;
+    std::vector<Call> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::size_t liveCalls_ = 0;
+    // A min-heap on (due time, id): calls due at one instant come out in arming order.
+    mutable std::vector<Due> queue_;
     // Walked by index, without a copy: entries are appended while a walk runs, and only marked dead until no walk
     // is under way, so that the listener being called always stays where it is.
     std::vector<std::shared_ptr<FrameListener>> frameListeners_;
     std::vector<std::shared_ptr<Poller>> pollers_;
+    // Live listeners without a `wanted` test: while there is one, frames are wanted without asking the others.
+    int alwaysWanting_ = 0;
     int walking_ = 0;  // frame and poll walks under way, nested ones included
     bool anyDead_ = false;
     bool frameRequested_ = false;
     bool pollsBusy_ = false;
     std::uint64_t frameCount_ = 0;
-    Micros lastFrameAt_ = 0;  // the first frame comes one frame after the start
+    Micros lastFrameAt_ = 0;                 // the first frame comes one frame after the start
+    mutable Micros slotAfterLastFrame_ = 0;  // the start of the first frame slot after the last frame; 0 until figured
     std::shared_ptr<Loop*> self_ = std::make_shared<Loop*>(this);
 };
 

@@ -196,6 +196,13 @@ void MovieClip::showFrame(int frame, bool runScript) {
     int slot = 0;
     for (std::size_t i = 0; i < timeline_.size(); ++i) {
         if (frame < timeline_[i].first || frame > timeline_[i].last) continue;
+        // Most frames keep the children of the last one in place: they are only posed.
+        if (timeline_[i].child->parent() == this && slot < numChildren() &&
+            children()[static_cast<std::size_t>(slot)] == timeline_[i].child) {
+            applyPose(timeline_[i], frame);
+            ++slot;
+            continue;
+        }
         std::shared_ptr<DisplayObject> child = timeline_[i].child;
         if (child->parent() != this) {
             addChildAt(child, slot);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -163,9 +164,64 @@ void Library::traceWrongKind(std::string_view className) {
 
 // [SECTION] Loading art files
 
-void Library::ensureLoaded() const {
-    if (loaded_) return;
-    loaded_ = true;
+namespace {
+
+// The names of the members of a JSON object's top level, read without parsing the rest: the strings at depth one
+// that a colon follows. False when a name holds an escape, which only a parser reads right.
+bool topLevelNames(std::string_view text, std::vector<std::string>& names) {
+    int depth = 0;
+    const std::size_t n = text.size();
+    auto skipBlank = [&](std::size_t i) {
+        while (i < n) {
+            const char c = text[i];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                ++i;
+            } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+                while (i < n && text[i] != '\n') ++i;
+            } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+                const std::size_t end = text.find("*/", i + 2);
+                i = end == std::string_view::npos ? n : end + 2;
+            } else {
+                break;
+            }
+        }
+        return i;
+    };
+    for (std::size_t i = skipBlank(0); i < n; i = skipBlank(i)) {
+        const char c = text[i];
+        if (c == '"') {
+            const std::size_t start = ++i;
+            bool escaped = false;
+            while (i < n && text[i] != '"') {
+                if (text[i] == '\\') {
+                    escaped = true;
+                    ++i;
+                }
+                ++i;
+            }
+            const std::size_t end = std::min(i, n);
+            ++i;
+            if (depth == 1) {
+                const std::size_t next = skipBlank(i);
+                if (next < n && text[next] == ':') {
+                    if (escaped) return false;
+                    names.emplace_back(text.substr(start, end - start));
+                }
+            }
+            continue;
+        }
+        if (c == '{' || c == '[') ++depth;
+        if (c == '}' || c == ']') --depth;
+        ++i;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Library::ensureIndexed() const {
+    if (indexed_) return;
+    indexed_ = true;
     if (folder_.empty()) return;
     std::error_code ec;
     fs::directory_iterator it(folder_, ec);
@@ -173,32 +229,71 @@ void Library::ensureLoaded() const {
         trace(folder_.string(), "cannot read the art folder: " + ec.message());
         return;
     }
-    std::vector<fs::path> files;
+    std::vector<fs::path> paths;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
-        if (it->path().extension() == ".json" && it->is_regular_file(ec)) files.push_back(it->path());
+        if (it->path().extension() == ".json" && it->is_regular_file(ec)) paths.push_back(it->path());
     }
     // Sorted, so that a class defined twice resolves the same way on every machine.
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) loadFile(file);
+    std::sort(paths.begin(), paths.end());
+    files_.reserve(paths.size());
+    for (fs::path& path : paths) {
+        const std::size_t index = files_.size();
+        ArtFile& file = files_.emplace_back();
+        file.path = std::move(path);
+        std::string error;
+        auto text = readFile(file.path, error);
+        if (!text) {
+            trace(file.path.string(), "cannot read the art file: " + error);
+            file.loaded = true;
+            continue;
+        }
+        std::vector<std::string> names;
+        if (!topLevelNames(*text, names)) {
+            filesForAny_.push_back(index);
+            continue;
+        }
+        for (std::string& name : names) {
+            auto& of = filesOf_[std::move(name)];
+            if (of.empty() || of.back() != index) of.push_back(index);
+        }
+    }
+    nextAddedRank_ = files_.size();
 }
 
-void Library::loadFile(const fs::path& file) const {
+void Library::ensureLoaded() const {
+    ensureIndexed();
+    for (std::size_t i = 0; i < files_.size(); ++i) loadFile(i);
+}
+
+void Library::loadFor(std::string_view className) const {
+    ensureIndexed();
+    for (std::size_t i : filesForAny_) loadFile(i);
+    auto it = filesOf_.find(className);
+    if (it == filesOf_.end()) return;
+    for (std::size_t i : it->second) loadFile(i);
+}
+
+void Library::loadFile(std::size_t index) const {
+    ArtFile& file = files_[index];
+    if (file.loaded) return;
+    file.loaded = true;
+    // Read again rather than kept from the listing: most files are not needed for a while.
     std::string error;
-    auto text = readFile(file, error);
+    auto text = readFile(file.path, error);
     if (!text) {
-        trace(file.string(), "cannot read the art file: " + error);
+        trace(file.path.string(), "cannot read the art file: " + error);
         return;
     }
-    addDefinitionsFrom(*text, file.filename().string());
+    addDefinitionsFrom(*text, file.path.filename().string(), index);
 }
 
 bool Library::addDefinitions(std::string_view json, std::string_view sourceName) {
     ensureLoaded();
-    return addDefinitionsFrom(json, sourceName);
+    return addDefinitionsFrom(json, sourceName, nextAddedRank_++);
 }
 
-bool Library::addDefinitionsFrom(std::string_view text, std::string_view sourceName) const {
+bool Library::addDefinitionsFrom(std::string_view text, std::string_view sourceName, std::size_t rank) const {
     // The clip reader cuts clips nested too deep with a trace of its own; this limit only keeps the tree from growing
     // deep enough to overflow the stack of the code that copies or frees it.
     JsonLimits limits;
@@ -214,6 +309,7 @@ bool Library::addDefinitionsFrom(std::string_view text, std::string_view sourceN
         trace(sourceName, "should be an object of class name: definition; nothing added");
         return false;
     }
+    std::vector<std::string>& added = rank < files_.size() ? files_[rank].names : addedOrder_;
     for (const auto& [name, value] : doc.items()) {
         if (name.starts_with("//")) continue;
         if (name.empty()) {
@@ -222,25 +318,36 @@ bool Library::addDefinitionsFrom(std::string_view text, std::string_view sourceN
         }
         auto def =
             std::make_shared<const ClipDefinition>(readClipDefinition(value, std::string(sourceName) + ": " + name));
-        auto [it, inserted] = definitions_.try_emplace(name, def);
+        auto [it, inserted] = definitions_.try_emplace(name, Definition{def, rank});
         if (!inserted) {
-            trace(sourceName, "class \"" + name + "\" is defined again; this definition holds");
-            it->second = std::move(def);
-        } else {
-            order_.push_back(name);
+            // The source that comes later holds, whichever of the two was read first; the trace names it.
+            const std::size_t holder = std::max(it->second.rank, rank);
+            trace(holder < files_.size() ? files_[holder].path.filename().string() : std::string(sourceName),
+                  "class \"" + name + "\" is defined again; this definition holds");
+            if (rank > it->second.rank) it->second = Definition{std::move(def), rank};
         }
+        added.push_back(name);
     }
     return true;
 }
 
 bool Library::has(std::string_view className) const {
-    ensureLoaded();
+    loadFor(className);
     return definitions_.contains(className) || registeredClasses().contains(className);
 }
 
 std::vector<std::string> Library::classNames() const {
     ensureLoaded();
-    return order_;
+    // Each name once, where it was first read in file order, then the ones added since.
+    std::vector<std::string> names;
+    std::set<std::string_view> seen;
+    auto take = [&](const std::vector<std::string>& from) {
+        for (const std::string& name : from)
+            if (seen.insert(name).second) names.push_back(name);
+    };
+    for (const ArtFile& file : files_) take(file.names);
+    take(addedOrder_);
+    return names;
 }
 
 // [SECTION] Making clips
@@ -250,7 +357,7 @@ std::shared_ptr<MovieClip> Library::make(std::string_view className) {
 }
 
 std::shared_ptr<MovieClip> Library::instantiate(std::string_view className, Role role, std::string_view where) {
-    ensureLoaded();
+    loadFor(className);
     if (std::find(building_.begin(), building_.end(), className) != building_.end()) {
         trace(where, "class \"" + std::string(className) + "\" contains itself; left out");
         return nullptr;
@@ -262,7 +369,7 @@ std::shared_ptr<MovieClip> Library::instantiate(std::string_view className, Role
     const auto& classes = registeredClasses();
     auto factory = classes.find(className);
     auto found = definitions_.find(className);
-    std::shared_ptr<const ClipDefinition> def = found == definitions_.end() ? nullptr : found->second;
+    std::shared_ptr<const ClipDefinition> def = found == definitions_.end() ? nullptr : found->second.clip;
     if (factory == classes.end() && !def) {
         trace(where, "unknown class \"" + std::string(className) + "\"");
         return nullptr;

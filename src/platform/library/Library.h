@@ -24,8 +24,8 @@ class Library {
 public:
     using Factory = std::function<std::shared_ptr<MovieClip>()>;
 
-    // Reads every *.json file of `folder` once, on first use; an empty path reads none. Pictures are found relative
-    // to the folder's parent, the assets folder.
+    // Reads the *.json files of `folder` once each, a file when a class it defines is first asked for; an empty path
+    // reads none. Pictures are found relative to the folder's parent, the assets folder.
     explicit Library(std::filesystem::path folder = defaultFolder());
     ~Library();
     Library(const Library&) = delete;
@@ -71,9 +71,15 @@ public:
 private:
     enum class Role { AsDefined, Button };
 
+    // The art files are listed, and their class names read off their top level, on first use; a file is parsed
+    // only when one of its classes is asked for (or everything is), so that the first screen reads only its own.
+    void ensureIndexed() const;
     void ensureLoaded() const;
-    void loadFile(const std::filesystem::path& file) const;
-    bool addDefinitionsFrom(std::string_view json, std::string_view sourceName) const;
+    void loadFor(std::string_view className) const;
+    void loadFile(std::size_t index) const;
+    // `rank` orders the sources: a definition replaces one of the same name from a source of a lower rank only, so
+    // that files read out of order resolve as if read in order.
+    bool addDefinitionsFrom(std::string_view json, std::string_view sourceName, std::size_t rank) const;
 
     std::shared_ptr<MovieClip> instantiate(std::string_view className, Role role, std::string_view where);
     void buildClip(MovieClip& clip, const ClipDefinition& def, std::string_view where);
@@ -82,9 +88,23 @@ private:
     static void traceWrongKind(std::string_view className);
 
     std::filesystem::path folder_;
-    mutable bool loaded_ = false;
-    mutable std::map<std::string, std::shared_ptr<const ClipDefinition>, std::less<>> definitions_;
-    mutable std::vector<std::string> order_;
+    struct ArtFile {
+        std::filesystem::path path;
+        bool loaded = false;
+        std::vector<std::string> names;  // the definitions it added, in order
+    };
+    struct Definition {
+        std::shared_ptr<const ClipDefinition> clip;
+        std::size_t rank = 0;
+    };
+    mutable bool indexed_ = false;
+    mutable std::vector<ArtFile> files_;  // in name order
+    // The files whose top level names a class; files whose names could not be read plainly serve every class.
+    mutable std::map<std::string, std::vector<std::size_t>, std::less<>> filesOf_;
+    mutable std::vector<std::size_t> filesForAny_;
+    mutable std::map<std::string, Definition, std::less<>> definitions_;
+    mutable std::vector<std::string> addedOrder_;  // the names added by addDefinitions, after the files'
+    mutable std::size_t nextAddedRank_ = 0;
     std::map<std::string, std::shared_ptr<BitmapData>, std::less<>> pictures_;  // decoded once per file
     std::vector<std::string> building_;                                         // classes being built, for cycles
 };

@@ -161,8 +161,7 @@ void addChannel(std::vector<Channel>& channels, Prop p, const std::optional<doub
     if (v) channels.push_back({p, 0, *v});
 }
 
-std::vector<Channel> channelsOf(const TweenProps& props) {
-    std::vector<Channel> c;
+void fillChannels(std::vector<Channel>& c, const TweenProps& props) {
     addChannel(c, Prop::X, props.x);
     addChannel(c, Prop::Y, props.y);
     addChannel(c, Prop::ScaleX, props.scaleX);
@@ -171,11 +170,9 @@ std::vector<Channel> channelsOf(const TweenProps& props) {
     addChannel(c, Prop::Alpha, props.alpha);
     addChannel(c, Prop::Width, props.width);
     addChannel(c, Prop::Height, props.height);
-    return c;
 }
 
-std::vector<Channel> channelsOf(const GlowProps& props) {
-    std::vector<Channel> c;
+void fillChannels(std::vector<Channel>& c, const GlowProps& props) {
     addChannel(c, Prop::GlowAlpha, props.alpha);
     addChannel(c, Prop::GlowBlurX, props.blurX);
     addChannel(c, Prop::GlowBlurY, props.blurY);
@@ -185,7 +182,6 @@ std::vector<Channel> channelsOf(const GlowProps& props) {
             c.push_back({p, 0, static_cast<double>((*props.color >> colourShift(p)) & 0xFF)});
         }
     }
-    return c;
 }
 
 Seconds sane(Seconds s) {
@@ -225,6 +221,26 @@ struct Tweener::Tween {
     bool begun = false;
     bool dead = false;
 
+    // Back to a new record's state, keeping the channels' room.
+    void clear() {
+        id = 0;
+        kind = Kind::Props;
+        direction = Direction::To;
+        target.reset();
+        targetAddress = nullptr;
+        plainTarget = nullptr;
+        owner.reset();
+        filterIndex = 0;
+        channels.clear();
+        applyValue = nullptr;
+        delay = duration = startTime = 0;
+        ease = ease::linear;
+        onComplete = nullptr;
+        onUpdate = nullptr;
+        call = 0;
+        begun = dead = false;
+    }
+
     bool alive() const { return kind == Kind::Value ? !owner.expired() : !target.expired(); }
     bool isOf(const DisplayObject* o) const {
         if (kind == Kind::Value) return sameOwner(owner, o->weak_from_this());
@@ -262,10 +278,10 @@ Tweener::~Tweener() {
 
 TweenId Tweener::to(const std::shared_ptr<DisplayObject>& target, Seconds duration, TweenProps props,
                     TweenOptions options) {
-    auto t = std::make_unique<Tween>();
+    auto t = fresh();
     t->target = target;
     t->targetAddress = target.get();
-    t->channels = channelsOf(props);
+    fillChannels(t->channels, props);
     if (allPlain(t->channels)) t->plainTarget = target.get();
     t->duration = duration;
     t->delay = options.delay;
@@ -277,11 +293,11 @@ TweenId Tweener::to(const std::shared_ptr<DisplayObject>& target, Seconds durati
 
 TweenId Tweener::from(const std::shared_ptr<DisplayObject>& target, Seconds duration, TweenProps from,
                       TweenOptions options) {
-    auto t = std::make_unique<Tween>();
+    auto t = fresh();
     t->direction = Tween::Direction::From;
     t->target = target;
     t->targetAddress = target.get();
-    t->channels = channelsOf(from);
+    fillChannels(t->channels, from);
     // The values given are where it starts; where it goes is where the target is now.
     for (Channel& c : t->channels) {
         c.start = c.end;
@@ -298,12 +314,12 @@ TweenId Tweener::from(const std::shared_ptr<DisplayObject>& target, Seconds dura
 
 TweenId Tweener::glowTo(const std::shared_ptr<DisplayObject>& target, Seconds duration, GlowProps props, int index,
                         TweenOptions options) {
-    auto t = std::make_unique<Tween>();
+    auto t = fresh();
     t->kind = Tween::Kind::Glow;
     t->target = target;
     t->targetAddress = target.get();
     t->filterIndex = std::max(index, 0);
-    t->channels = channelsOf(props);
+    fillChannels(t->channels, props);
     t->duration = duration;
     t->delay = options.delay;
     t->ease = options.ease;
@@ -314,7 +330,7 @@ TweenId Tweener::glowTo(const std::shared_ptr<DisplayObject>& target, Seconds du
 
 TweenId Tweener::value(const Owner& owner, Seconds duration, double start, double end,
                        std::function<void(double)> apply, TweenOptions options) {
-    auto t = std::make_unique<Tween>();
+    auto t = fresh();
     t->kind = Tween::Kind::Value;
     t->owner = owner;
     t->channels.push_back({Prop::Value, start, end});
@@ -477,6 +493,11 @@ bool Tweener::apply(Tween& t, double p) {
 }
 
 void Tweener::step() {
+    // Frames come for other listeners too; with nothing moving there is nothing to step.
+    if (moving_ == 0) {
+        sweep();
+        return;
+    }
     // Callbacks may start, kill or finish tweens, and destroy targets: the step walks a snapshot, and nothing is
     // freed until it is over.
     std::vector<Tween*> snapshot = std::exchange(stepping_, {});
@@ -531,8 +552,38 @@ void Tweener::drop(Tween& t) {
 
 void Tweener::sweep() {
     if (depth_ > 0 || !anyDead_) return;
-    std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return t->dead; });
     anyDead_ = false;
+    // Dead tweens keep their records for the tweens to come, up to a few: a moving hand starts a dozen at a time.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < tweens_.size(); ++i) {
+        if (tweens_[i]->dead) {
+            retired_.push_back(std::move(tweens_[i]));
+        } else {
+            if (kept != i) tweens_[kept] = std::move(tweens_[i]);
+            ++kept;
+        }
+    }
+    tweens_.resize(kept);
+    // What a tween held (target, owner, callbacks) goes now, as it went with the record; the destructors of what
+    // the callbacks captured may call back in, so this runs as a callback does.
+    ++depth_;
+    for (auto& t : retired_) {
+        if (spare_.size() >= kSpareTweens) {
+            t.reset();
+            continue;
+        }
+        t->clear();
+        spare_.push_back(std::move(t));
+    }
+    retired_.clear();
+    --depth_;
+}
+
+std::unique_ptr<Tweener::Tween> Tweener::fresh() {
+    if (spare_.empty()) return std::make_unique<Tween>();
+    std::unique_ptr<Tween> t = std::move(spare_.back());
+    spare_.pop_back();
+    return t;
 }
 
 bool Tweener::moving() const {

@@ -91,12 +91,17 @@ private:
     void finish(Tween& tween);
     void drop(Tween& tween);
     void sweep();
+    // A cleared record for a new tween: a spare one when there is one.
+    std::unique_ptr<Tween> fresh();
     bool moving() const;
     void forgetSpentCalls();
 
     Loop& loop_;
     TweenId nextId_ = 1;
     std::vector<std::unique_ptr<Tween>> tweens_;
+    static constexpr std::size_t kSpareTweens = 64;
+    std::vector<std::unique_ptr<Tween>> spare_;
+    std::vector<std::unique_ptr<Tween>> retired_;  // kept between sweeps to save an allocation per sweep
     struct Pending {
         TweenId id;
         CallId call;

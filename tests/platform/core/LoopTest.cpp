@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,59 @@ TEST(LoopTest, CancelledCallNeverRuns) {
     EXPECT_EQ(ran, 0);
     EXPECT_FALSE(loop.pending(id));
     EXPECT_FALSE(loop.cancel(id)) << "cancelling twice answers false";
+}
+
+// The calls' records are reused once a call has run or been cancelled: an old id must never reach the call that
+// took its record, and cancelled calls must neither run nor hide the next one due.
+TEST(LoopTest, IdsOfCallsThatRanOrWereCancelledStayDead) {
+    Loop loop;
+    int ranFirst = 0, ranSecond = 0;
+    const auto first = loop.callLater(0.1, [&] { ++ranFirst; });
+    EXPECT_TRUE(loop.cancel(first));
+    const auto second = loop.callLater(0.2, [&] { ++ranSecond; });
+    EXPECT_NE(first, second);
+    EXPECT_GT(second, first) << "ids grow with every call armed";
+    EXPECT_FALSE(loop.pending(first));
+    EXPECT_FALSE(loop.cancel(first)) << "the old id must not cancel the call armed after it";
+    EXPECT_TRUE(loop.pending(second));
+    ASSERT_TRUE(loop.nextDue().has_value());
+    EXPECT_DOUBLE_EQ(*loop.nextDue(), 0.2) << "the cancelled call at 0.1 is not due any more";
+    loop.advance(1);
+    EXPECT_EQ(ranFirst, 0);
+    EXPECT_EQ(ranSecond, 1);
+    EXPECT_FALSE(loop.pending(second));
+    EXPECT_FALSE(loop.cancel(second));
+    EXPECT_FALSE(loop.nextDue().has_value());
+}
+
+TEST(LoopTest, ManyCancelledCallsLeaveTheOthersInOrder) {
+    Loop loop;
+    std::vector<int> ran;
+    std::vector<platform::CallId> ids;
+    // Armed late to early, three in four cancelled, then more armed into the freed records.
+    for (int k = 400; k > 0; --k) ids.push_back(loop.callLater(k * 0.01, [&ran, k] { ran.push_back(k); }));
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (i % 4 != 3) EXPECT_TRUE(loop.cancel(ids[i]));
+    for (int k = 1; k <= 3; ++k) loop.callLater(2.005, [&ran, k] { ran.push_back(1000 + k); });
+
+    loop.advance(10);
+    std::vector<int> expected;
+    for (int k = 1; k <= 397; k += 4) expected.push_back(k);
+    // Those due at 2.005 come after the call at 1.97, in the order they were armed.
+    expected.insert(expected.begin() + 50, {1001, 1002, 1003});
+    EXPECT_EQ(ran, expected);
+}
+
+TEST(LoopTest, RealClockTurnThatThrowsKeepsTheCallsArmedDuringIt) {
+    Loop loop(Loop::Clock::Real);
+    int later = 0;
+    loop.callLater(0, [&] {
+        loop.callLater(0, [&] { ++later; });
+        throw std::runtime_error("handler failed");
+    });
+    EXPECT_THROW(loop.runDue(), std::runtime_error);
+    loop.runDue();
+    EXPECT_EQ(later, 1) << "the call armed by the failing handler still runs on the next turn";
 }
 
 TEST(LoopTest, CallOfADestroyedOwnerIsDropped) {

@@ -276,3 +276,49 @@ TEST_F(TweenerTest, LoopWantsFramesOnlyWhileSomethingMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// [SECTION] Records of finished tweens
+
+// Finished and killed tweens leave their records for later tweens: a later tween must move only its own target and
+// properties, call only its own callbacks, and not keep the old callbacks' captures alive.
+TEST_F(TweenerTest, ALaterTweenCarriesNothingOfTheFinishedOnesBeforeIt) {
+    auto other = std::make_shared<DisplayObject>();
+    int oldCompletes = 0, oldUpdates = 0;
+    auto captured = std::make_shared<int>(0);
+    std::vector<platform::TweenId> killed;
+    for (int k = 0; k < 80; ++k) {
+        const auto id = tweens.to(
+            obj, 0.5, {.x = 100, .alpha = 0.5},
+            {.onComplete = [&oldCompletes, captured] { ++oldCompletes; }, .onUpdate = [&oldUpdates] { ++oldUpdates; }});
+        if (k % 2 == 0) killed.push_back(id);
+    }
+    tweens.glowTo(obj, 0.5, {.alpha = 1, .color = 0xFF0000});
+    for (auto id : killed) tweens.kill(id);
+    loop.advance(1);
+    const int completesBefore = oldCompletes, updatesBefore = oldUpdates;
+    EXPECT_EQ(oldCompletes, 1) << "each tween overwrote the one before; only the last one ran";
+    EXPECT_DOUBLE_EQ(obj->x(), 100);
+    EXPECT_EQ(captured.use_count(), 1) << "the finished tweens' callbacks are let go";
+    const std::vector<GlowFilter> glowBefore = obj->filters();
+
+    int completes = 0;
+    tweens.from(other, 0.5, {.y = 40}, {.onComplete = [&] { ++completes; }});
+    loop.advance(0.25);
+    EXPECT_DOUBLE_EQ(other->x(), 0) << "no channel of an old tween";
+    EXPECT_GT(other->y(), 0);
+    EXPECT_LT(other->y(), 40);
+    EXPECT_TRUE(other->filters().empty());
+    loop.advance(0.5);
+    EXPECT_DOUBLE_EQ(other->y(), 0);
+    EXPECT_DOUBLE_EQ(other->alpha(), 1);
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(oldCompletes, completesBefore);
+    EXPECT_EQ(oldUpdates, updatesBefore);
+    EXPECT_DOUBLE_EQ(obj->x(), 100);
+    EXPECT_EQ(obj->filters().size(), glowBefore.size());
+    EXPECT_EQ(tweens.runningCount(), 0);
+}
+
+}  // namespace
