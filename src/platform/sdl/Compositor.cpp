@@ -90,43 +90,49 @@ void Picture::addRows(const std::uint32_t* px, int rows) {
         runs_.push_back(Run::make(from, to - from, solid, false, storedCount));
         storedCount += static_cast<std::uint32_t>(to - from);
     };
+    // One pass over each row's stretches of equal pixels: a stretch has one alpha, so the runs of one kind of
+    // alpha (clear, partial, opaque) are made of whole stretches, and the long ones are kept as their colour.
     for (int r = 0; r < rows; ++r) {
         const int y = rowsAdded_ + r;
         rowStart_[y] = static_cast<int>(runs_.size());
         const std::uint32_t* row = px + static_cast<std::size_t>(r) * width_;
-        int x = 0;
-        while (x < width_) {
-            const std::uint32_t a = row[x] >> 24;
+        bool inRun = false, runSolid = false;
+        int runStart = 0, pending = 0;
+        auto close = [&](int end) {
+            stored(pending, end, runSolid);
+            if (!runSolid) opaque_ = false;
+            partial_ = partial_ || !runSolid;
+            if (runSolid) solidPixels_ += end - runStart;
+            box_ = {std::min(box_.x0, runStart), std::min(box_.y0, y), std::max(box_.x1, end),
+                    std::max(box_.y1, y + 1)};
+            inRun = false;
+        };
+        for (int i = 0; i < width_;) {
+            const std::uint32_t v = row[i];
+            int j = i + 1;
+            while (j < width_ && row[j] == v) ++j;
+            const std::uint32_t a = v >> 24;
             if (a == 0) {
+                if (inRun) close(i);
                 opaque_ = false;
-                ++x;
+                i = j;
                 continue;
             }
             const bool solid = a == 255;
-            const int start = x;
-            while (x < width_) {
-                const std::uint32_t b = row[x] >> 24;
-                if (b == 0 || (b == 255) != solid) break;
-                ++x;
+            if (inRun && solid != runSolid) close(i);
+            if (!inRun) {
+                inRun = true;
+                runSolid = solid;
+                runStart = pending = i;
             }
-            if (!solid) opaque_ = false;
-            partial_ = partial_ || !solid;
-            if (solid) solidPixels_ += x - start;
-            box_ = {std::min(box_.x0, start), std::min(box_.y0, y), std::max(box_.x1, x), std::max(box_.y1, y + 1)};
-            // Within the run, long stretches of one colour are kept as that colour.
-            int pending = start;
-            for (int i = start; i < x;) {
-                int j = i + 1;
-                while (j < x && row[j] == row[i]) ++j;
-                if (j - i >= kMinPlainRun) {
-                    stored(pending, i, solid);
-                    runs_.push_back(Run::make(i, j - i, solid, true, row[i]));
-                    pending = j;
-                }
-                i = j;
+            if (j - i >= kMinPlainRun) {
+                stored(pending, i, solid);
+                runs_.push_back(Run::make(i, j - i, solid, true, v));
+                pending = j;
             }
-            stored(pending, x, solid);
+            i = j;
         }
+        if (inRun) close(width_);
     }
     rowStart_[rowsAdded_ + rows] = static_cast<int>(runs_.size());
     px_.resize(storedCount);

@@ -148,15 +148,25 @@ void fillBox(Canvas& canvas, const Box& outer, const Box* inner, const Paint& pa
     const int y1 = std::min(rows, static_cast<int>(std::ceil(outer.y1)));
     if (x1 <= x0 || y1 <= y0) return;
     const int n = x1 - x0;
-    std::vector<float> across(n), hole(n, 0.0f), row(n);
+    std::vector<float> across(n), hole(n, 0.0f), scratch(n);
     for (int i = 0; i < n; ++i) across[i] = overlap(x0 + i, outer.x0, outer.x1);
     if (inner)
         for (int i = 0; i < n; ++i) hole[i] = overlap(x0 + i, inner->x0, inner->x1);
+    // The columns fall into a few stretches of one coverage across (the edges, the border, the hole), so that a
+    // row is worked out per stretch rather than per pixel.
+    std::vector<int> columns;
+    for (int i = 0; i < n; ++i)
+        if (i == 0 || across[i] != across[i - 1] || hole[i] != hole[i - 1]) columns.push_back(i);
+    std::vector<Canvas::CoverageRun> runs;
     for (int y = y0; y < y1; ++y) {
         const float down = overlap(y, outer.y0, outer.y1);
         const float holeDown = inner ? overlap(y, inner->y0, inner->y1) : 0.0f;
-        for (int i = 0; i < n; ++i) row[i] = std::max(0.0f, across[i] * down - hole[i] * holeDown);
-        canvas.blendRow(y, x0, n, row.data(), paint);
+        runs.clear();
+        for (int i : columns) {
+            const float c = std::max(0.0f, across[i] * down - hole[i] * holeDown);
+            if (runs.empty() || runs.back().coverage != c) runs.push_back({x0 + i, c});
+        }
+        canvas.blendRuns(y, runs.data(), runs.size(), x1, paint, scratch.data());
     }
 }
 

@@ -121,7 +121,15 @@ void Canvas::blendFlat(int y, int x0, int count, float coverage, const Paint& pa
         if ((s >> 24) == 255) {
             std::fill(d, d + count, s);
         } else {
-            for (int i = 0; i < count; ++i) d[i] = pixel::over(s, d[i]);
+            // What lies under a flat run is mostly of one colour too (a clear canvas, a fill drawn before).
+            std::uint32_t under = d[0], result = pixel::over(s, under);
+            for (int i = 0; i < count; ++i) {
+                if (d[i] != under) {
+                    under = d[i];
+                    result = pixel::over(s, under);
+                }
+                d[i] = result;
+            }
         }
         return;
     }
@@ -156,6 +164,29 @@ void Canvas::blendRow(int y, int x0, int count, const float* coverage, const Pai
         i = j;
     }
     if (count > start) blendSpan(y, x0 + start, count - start, coverage + start, paint);
+}
+
+void Canvas::blendRuns(int y, const CoverageRun* runs, std::size_t n, int end, const Paint& paint, float* scratch) {
+    constexpr int kFlatRun = 8;  // as in blendRow
+    if (n == 0) return;
+    std::size_t pending = 0;  // the first stretch not yet painted
+    auto span = [&](std::size_t upTo, int to) {
+        const int from = runs[pending].x;
+        for (std::size_t k = pending; k < upTo; ++k) {
+            const int e = k + 1 < n ? runs[k + 1].x : end;
+            std::fill(scratch + (runs[k].x - from), scratch + (e - from), runs[k].coverage);
+        }
+        blendSpan(y, from, to - from, scratch, paint);
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        const int x = runs[k].x;
+        const int e = k + 1 < n ? runs[k + 1].x : end;
+        if (e - x < kFlatRun) continue;
+        if (k > pending) span(k, x);
+        blendFlat(y, x, e - x, runs[k].coverage, paint);
+        pending = k + 1;
+    }
+    if (pending < n) span(n, end);
 }
 
 void Canvas::blendSpan(int y, int x0, int count, const float* coverage, const Paint& paint) {
@@ -324,7 +355,48 @@ void Coverage::polygon(const std::vector<Point>& points) {
 }
 
 void Coverage::fill(Canvas& canvas, const Paint& paint) {
-    resolve([&](int y, int x0, int count, const float* c) { canvas.blendRow(y, x0, count, c, paint); });
+    // As resolve, but a row is read as the stretches between the pixels that edges reach: inside a shape the
+    // accumulator holds nothing and the coverage stays as it was.
+    if (minY_ > maxY_) return;
+    const int x0 = std::max(0, static_cast<int>(minX_) - 1);
+    const int x1 = std::min(width_, static_cast<int>(maxX_) + 2);
+    const int clearEnd = std::min(stride_, x1 + 2);
+    for (int y = minY_; y <= maxY_; ++y) {
+        float* a = acc_ + static_cast<std::size_t>(y) * stride_;
+        runs_.clear();
+        runs_.push_back({x0, 0.0f});
+        float sum = 0;
+        float c = 0;
+        for (int x = x0; x < x1; ++x) {
+            const float v = a[x];
+            if (v == 0) continue;
+            a[x] = 0;
+            sum += v;
+            float n = sum < 0 ? -sum : sum;
+            if (n > 1) n = 1;
+            if (n < 1.0f / 512) n = 0;
+            if (n == c) continue;
+            c = n;
+            if (runs_.back().x == x)
+                runs_.back().coverage = c;
+            else
+                runs_.push_back({x, c});
+        }
+        for (int x = x1; x < clearEnd; ++x) a[x] = 0;
+        // The clear ends are left out.
+        const std::size_t firstRun = runs_.front().coverage > 0 ? 0 : 1;
+        if (firstRun >= runs_.size()) continue;
+        int end = x1;
+        if (runs_.back().coverage == 0) {
+            end = runs_.back().x;
+            runs_.pop_back();
+        }
+        canvas.blendRuns(y, runs_.data() + firstRun, runs_.size() - firstRun, end, paint, rowCoverage_.data());
+    }
+    minX_ = 1e300;
+    maxX_ = -1e300;
+    minY_ = height_;
+    maxY_ = -1;
 }
 
 // [SECTION] Blur

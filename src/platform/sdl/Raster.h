@@ -55,6 +55,14 @@ public:
     void blendFlat(int y, int x0, int count, float coverage, const Paint& paint);
     // Paints a row of coverage, the long stretches of one value as flat runs.
     void blendRow(int y, int x0, int count, const float* coverage, const Paint& paint);
+    // One stretch of a row of one coverage, which lasts until the next stretch starts.
+    struct CoverageRun {
+        int x;
+        float coverage;
+    };
+    // Paints a row given as `n` stretches from `runs[0].x` to `end`, each of another coverage than the one before,
+    // as `blendRow` paints the same row given pixel by pixel. `scratch` holds at least `end - runs[0].x` values.
+    void blendRuns(int y, const CoverageRun* runs, std::size_t n, int end, const Paint& paint, float* scratch);
     // Draws straight-alpha 0xAARRGGBB pixels over the canvas at (x, y), clipped, times `alpha`.
     void blendArgb(const std::uint32_t* argb, int w, int h, int pitchPixels, int x, int y, float alpha = 1);
 
@@ -99,6 +107,7 @@ private:
     int stride_;
     float* acc_;
     std::vector<float> rowCoverage_;
+    std::vector<Canvas::CoverageRun> runs_;
     double minX_, maxX_;
     int minY_, maxY_;
 };
