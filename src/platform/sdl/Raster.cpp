@@ -482,10 +482,11 @@ void resampleUpright(const Canvas& src, const Matrix& back, bool smooth, int x0,
         const std::uint32_t* lower = rowOf(r.index + 1);
         for (int x = 0; x < out.width(); ++x) {
             const Sample c = columns[x];
-            const std::uint32_t top =
-                pixel::scale(texel(upper, c.index), 255 - c.weight) + pixel::scale(texel(upper, c.index + 1), c.weight);
-            const std::uint32_t bottom =
-                pixel::scale(texel(lower, c.index), 255 - c.weight) + pixel::scale(texel(lower, c.index + 1), c.weight);
+            const std::uint32_t a = texel(upper, c.index), b = texel(upper, c.index + 1);
+            const std::uint32_t e = texel(lower, c.index), f = texel(lower, c.index + 1);
+            if ((a | b | e | f) == 0) continue;  // the new canvas is clear already
+            const std::uint32_t top = pixel::scale(a, 255 - c.weight) + pixel::scale(b, c.weight);
+            const std::uint32_t bottom = pixel::scale(e, 255 - c.weight) + pixel::scale(f, c.weight);
             d[x] = pixel::tidy(pixel::scale(top, 255 - r.weight) + pixel::scale(bottom, r.weight));
         }
     }
@@ -527,10 +528,12 @@ PlacedCanvas resample(const Canvas& src, const Matrix& toDst, bool smooth, int m
             const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
             const auto tx = static_cast<std::uint32_t>((fx - ix) * 255.0 + 0.5);
             const auto ty = static_cast<std::uint32_t>((fy - iy) * 255.0 + 0.5);
+            const std::uint32_t p00 = texel(ix, iy), p10 = texel(ix + 1, iy);
+            const std::uint32_t p01 = texel(ix, iy + 1), p11 = texel(ix + 1, iy + 1);
+            if ((p00 | p10 | p01 | p11) == 0) continue;  // the new canvas is clear already
             // Premultiplied pixels mix without dark fringes: weights add up to 255 on each axis.
-            const std::uint32_t top = pixel::scale(texel(ix, iy), 255 - tx) + pixel::scale(texel(ix + 1, iy), tx);
-            const std::uint32_t bottom =
-                pixel::scale(texel(ix, iy + 1), 255 - tx) + pixel::scale(texel(ix + 1, iy + 1), tx);
+            const std::uint32_t top = pixel::scale(p00, 255 - tx) + pixel::scale(p10, tx);
+            const std::uint32_t bottom = pixel::scale(p01, 255 - tx) + pixel::scale(p11, tx);
             d[x] = pixel::tidy(pixel::scale(top, 255 - ty) + pixel::scale(bottom, ty));
         }
     }
