@@ -1,5 +1,5 @@
-// The resampler: a picture shown upright at another size takes a quicker road than a turned one, and both must
-// give the same pixels.
+// The rasterizer: the resampler's upright road against its turned one, and a shape's coverage painted from its
+// stretches of one coverage against the same coverage painted pixel by pixel: both must give the same pixels.
 
 #include "platform/sdl/Raster.h"
 
@@ -57,6 +57,93 @@ TEST(Raster, UprightResamplingMatchesTheTurnedRoad) {
         EXPECT_GT(compared, upright.canvas.width() * (upright.canvas.height() - 1));
         EXPECT_EQ(differing, 0) << "scale " << c.sx << " x " << c.sy << (c.smooth ? " smooth" : " nearest");
     }
+}
+
+// [SECTION] Painting coverage
+
+// A background that is not one colour: the painting under a translucent fill changes from pixel to pixel here and
+// stays the same for long stretches there.
+Canvas stripedCanvas(int w, int h) {
+    Canvas c(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) c.row(y)[x] = x % 29 < 13 ? 0xFF204060u : (x + y) % 3 ? 0x80402010u : 0u;
+    return c;
+}
+
+std::vector<Paint> samplePaints(int w, int h) {
+    std::vector<Paint> paints{Paint::solidColor(0x3366CC, 1), Paint::solidColor(0xCC6633, 0.4)};
+    Gradient g;
+    g.colors = {0xFF0000, 0x00FF00, 0x0000FF};
+    g.alphas = {1, 0.5, 1};
+    g.box = Rect{0, 0, static_cast<double>(w), static_cast<double>(h)};
+    for (auto kind : {Gradient::Kind::Linear, Gradient::Kind::Radial}) {
+        g.kind = kind;
+        g.angle = kind == Gradient::Kind::Linear ? 30 : 0;
+        paints.push_back(Paint::gradient(g, Matrix{}, g.box));
+    }
+    return paints;
+}
+
+// A row is painted from its stretches of one coverage exactly as from its pixels, whatever the stretches' lengths
+// next to the shortest that is painted flat, and with clear stretches inside.
+TEST(Raster, RowOfStretchesPaintsAsTheSameRowPixelByPixel) {
+    constexpr int w = 90, h = 3;
+    const std::vector<std::vector<std::pair<int, float>>> rows = {
+        {{7, 0.5f}, {8, 1.0f}, {9, 0.25f}, {1, 0.0f}, {20, 1.0f}},
+        {{1, 0.1f}, {3, 0.9f}, {40, 0.0f}, {2, 0.3f}, {30, 0.7f}},
+        {{64, 1.0f}},
+        {{8, 0.0f}, {8, 0.6f}, {7, 1.0f}, {7, 0.2f}},
+    };
+    for (const Paint& paint : samplePaints(w, h))
+        for (const auto& stretches : rows) {
+            Canvas byPixel = stripedCanvas(w, h), byStretch = stripedCanvas(w, h);
+            std::vector<float> coverage;
+            std::vector<Canvas::CoverageRun> runs;
+            const int x0 = 5;
+            for (const auto& [n, c] : stretches) {
+                runs.push_back({x0 + static_cast<int>(coverage.size()), c});
+                coverage.insert(coverage.end(), n, c);
+            }
+            const int end = x0 + static_cast<int>(coverage.size());
+            byPixel.blendRow(1, x0, end - x0, coverage.data(), paint);
+            std::vector<float> scratch(coverage.size());
+            byStretch.blendRuns(1, runs.data(), runs.size(), end, paint, scratch.data());
+            EXPECT_EQ(byPixel.pixels(), byStretch.pixels()) << "first stretch " << stretches.front().first;
+        }
+}
+
+// Filling a shape gives the pixels of handing its coverage over row by row: outlines with holes, edges that cross,
+// slivers thinner than a pixel, shapes cut by the canvas's edges.
+TEST(Raster, FilledShapeMatchesItsCoveragePaintedRowByRow) {
+    constexpr int w = 120, h = 70;
+    std::vector<std::vector<std::vector<Point>>> shapes;
+    std::vector<Point> disc;
+    for (int i = 0; i < 64; ++i)
+        disc.push_back({60 + 45.3 * std::cos(i * M_PI / 32), 35 + 30.7 * std::sin(i * M_PI / 32)});
+    std::vector<Point> hole;
+    for (int i = 63; i >= 0; --i)
+        hole.push_back({58 + 20.2 * std::cos(i * M_PI / 32), 36 + 12.9 * std::sin(i * M_PI / 32)});
+    shapes.push_back({disc});
+    shapes.push_back({disc, hole});
+    shapes.push_back({{{10.5, 5.25}, {110.75, 20.5}, {15.2, 64.1}, {100.3, 3.7}}});     // crossing edges
+    shapes.push_back({{{3.3, 10.1}, {116.6, 10.4}, {116.6, 10.9}, {3.3, 10.6}}});       // a sliver
+    shapes.push_back({{{-20.5, -10.2}, {140.4, -5.5}, {130.1, 90.7}, {-15.3, 80.2}}});  // past every edge
+    for (const Paint& paint : samplePaints(w, h))
+        for (std::size_t s = 0; s < shapes.size(); ++s) {
+            Canvas filled = stripedCanvas(w, h), reference = stripedCanvas(w, h);
+            {
+                Coverage coverage(w, h);
+                for (const auto& contour : shapes[s]) coverage.polygon(contour);
+                coverage.fill(filled, paint);
+            }
+            {
+                Coverage coverage(w, h);
+                for (const auto& contour : shapes[s]) coverage.polygon(contour);
+                coverage.resolve(
+                    [&](int y, int x0, int count, const float* c) { reference.blendRow(y, x0, count, c, paint); });
+            }
+            EXPECT_EQ(reference.pixels(), filled.pixels()) << "shape " << s;
+        }
 }
 
 }  // namespace
