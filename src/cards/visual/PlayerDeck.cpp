@@ -48,8 +48,10 @@ void PlayerDeck::arrangeCardsOnArc() {
         const auto& card = cards[static_cast<std::size_t>(i)];
         const double x = rowX(i, count);
         if (tweener) {
-            slides_.push_back(tweener->to(card, kSlideSeconds, {.x = x},
-                                          {.ease = platform::ease::quadOut, .delay = kSlideStagger * i}));
+            // A card already in its place and not moving needs no slide.
+            if (card->x() != x || tweener->isTweening(card.get()))
+                slides_.push_back(tweener->to(card, kSlideSeconds, {.x = x},
+                                              {.ease = platform::ease::quadOut, .delay = kSlideStagger * i}));
         } else {
             card->setX(x);
         }
