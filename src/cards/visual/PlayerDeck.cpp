@@ -55,14 +55,36 @@ void PlayerDeck::arrangeCardsOnArc() {
         } else {
             card->setX(x);
         }
-        container->addChild(card);
     }
+    stackCards();
     slideTweener_ = tweener;
 }
 
 void PlayerDeck::arrangeCardsOnLine() {
     sort();
-    for (const auto& card : cards) container->addChild(card);
+    stackCards();
+}
+
+void PlayerDeck::stackCards() {
+    const auto& children = container->children();
+    std::size_t matched = 0;
+    for (const auto& child : children)
+        if (matched < cards.size() && child == cards[matched]) ++matched;
+    if (matched != cards.size()) {
+        for (const auto& card : cards) container->addChild(card);
+        return;
+    }
+    // Every card is in the container already, in hand order: moving what lies between them (a card just played)
+    // below them gives the same order as adding each card again on top.
+    int below = 0;
+    matched = 0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (matched < cards.size() && children[i] == cards[matched]) {
+            ++matched;
+            continue;
+        }
+        container->setChildIndex(children[i].get(), below++);
+    }
 }
 
 bool PlayerDeck::removeCard(const std::shared_ptr<VisualCard>& card) {
