@@ -156,6 +156,7 @@ void OrvantaRound::followCards() {
         // Directly beneath its card, should the layout have put the cards into the row again.
         platform::Container* row = card->parent();
         const int cardAt = row->getChildIndex(card.get());
+        if (cardAt > 0 && row->children()[static_cast<std::size_t>(cardAt - 1)] == d.plate) continue;
         const int plateAt = row->getChildIndex(d.plate.get());
         if (plateAt != cardAt - 1) row->setChildIndex(d.plate.get(), plateAt < cardAt ? cardAt - 1 : cardAt);
     }
