@@ -17,11 +17,10 @@ namespace {
 
 constexpr std::string_view kTrace = "connection";
 
-platform::MovieClip* turnLight(TableParts& table, int panel) {
-    platform::Container* seat = table.seatPanel(panel);
-    auto* led = seat ? dynamic_cast<platform::MovieClip*>(seat->find("led")) : nullptr;
-    if (!led) platform::debugTrace("connection", "check_player2: panel " + std::to_string(panel) + " has no light");
-    return led;
+bool isInside(const platform::DisplayObject& object, const platform::Container& ancestor) {
+    for (const platform::Container* up = object.parent(); up; up = up->parent())
+        if (up == &ancestor) return true;
+    return false;
 }
 
 }  // namespace
@@ -45,13 +44,37 @@ void ARRANGE::arrange() {
     }
 }
 
-void ARRANGE::check_player2() {
-    for (int panel = 0; panel < 4; ++panel) {
-        if (auto* led = turnLight(table_, panel)) led->gotoAndStop("show");
+platform::MovieClip* ARRANGE::turnLight(int panel) {
+    platform::Container* seat = table_.seatPanel(panel);
+    Light& light = lights_[static_cast<std::size_t>(panel)];
+    // The light is looked up by name once per panel; a panel that is made anew, or a light taken out of it, is
+    // looked up again.
+    if (auto led = light.led.lock(); led && seat && light.seat == seat && isInside(*led, *seat)) return led.get();
+    light = {};
+    auto* led = seat ? dynamic_cast<platform::MovieClip*>(seat->find("led")) : nullptr;
+    if (!led) {
+        platform::debugTrace(kTrace, "check_player2: panel " + std::to_string(panel) + " has no light");
+        return nullptr;
     }
+    light.seat = seat;
+    if (auto owned = led->weak_from_this().lock()) light.led = std::static_pointer_cast<platform::MovieClip>(owned);
+    return led;
+}
+
+void ARRANGE::check_player2() {
     const int turn = gsv_.who_is_turn;
-    if (turn < 1 || turn > 4 || !seesTable(gsv_.myChair)) return;
-    if (auto* led = turnLight(table_, panelForChair(turn - 1, gsv_.myChair))) led->gotoAndPlay("show");
+    const int litPanel = turn >= 1 && turn <= 4 && seesTable(gsv_.myChair) ? panelForChair(turn - 1, gsv_.myChair) : -1;
+    for (int panel = 0; panel < 4; ++panel) {
+        auto* led = turnLight(panel);
+        if (!led) continue;
+        if (panel == litPanel) {
+            led->gotoAndPlay("show");
+            continue;
+        }
+        // A light already stopped at rest is left as it is.
+        if (!led->isPlaying() && led->frameOfLabel("show") == led->currentFrame()) continue;
+        led->gotoAndStop("show");
+    }
 }
 
 // [SECTION] Intake and dispatch

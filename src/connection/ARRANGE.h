@@ -3,10 +3,19 @@
 // lobby's queue, the dispatch of one reply by its command, and the two operations that the offline and the online
 // game share (laying out the four hands, the turn light).
 
+#include <array>
+#include <memory>
 #include <string>
 
 #include "platform/gsv/GsvEvents.h"
 #include "platform/gsv/GsvObject.h"
+
+namespace connection {}  // namespace connection
+
+namespace platform {
+class Container;
+class MovieClip;
+}  // namespace platform
 
 namespace connection {
 
@@ -42,8 +51,17 @@ private:
     // The "FT" reply: one seat's vote to start with computers, or the vote's end.
     void voteReply(const platform::gsv::GsvObject& params);
 
+    // The turn light of a seat panel, or null with a trace when the panel or its light is missing.
+    platform::MovieClip* turnLight(int panel);
+
+    struct Light {
+        const platform::Container* seat = nullptr;
+        std::weak_ptr<platform::MovieClip> led;
+    };
+
     Start_gsv& gsv_;
     TableParts& table_;
+    std::array<Light, 4> lights_{};
 };
 
 }  // namespace connection

@@ -96,8 +96,11 @@ void OrvantaRound::ResetPlaces() {
     armed_.reset();
     std::vector<connection::CardView>* cards = hand();
     if (!cards) return;
+    platform::Tweener& tweens = host_.tweens();
+    // A card already down and not moving is left alone; one that any tween moves is sent down, so that the new
+    // tween takes its height over.
     for (const auto& card : *cards)
-        if (card) host_.tweens().to(card, kMoveSeconds, {.y = 0});
+        if (card && (card->y() != 0 || tweens.isTweening(card.get()))) tweens.to(card, kMoveSeconds, {.y = 0});
 }
 
 void OrvantaRound::deActivateCards() {
@@ -153,6 +156,7 @@ void OrvantaRound::followCards() {
         // Directly beneath its card, should the layout have put the cards into the row again.
         platform::Container* row = card->parent();
         const int cardAt = row->getChildIndex(card.get());
+        if (cardAt > 0 && row->children()[static_cast<std::size_t>(cardAt - 1)] == d.plate) continue;
         const int plateAt = row->getChildIndex(d.plate.get());
         if (plateAt != cardAt - 1) row->setChildIndex(d.plate.get(), plateAt < cardAt ? cardAt - 1 : cardAt);
     }

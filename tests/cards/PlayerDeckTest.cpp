@@ -142,6 +142,31 @@ TEST_F(PlayerDeckTest, ARemovedCardStaysInTheContainerUntilTheCallerMovesIt) {
     EXPECT_EQ(hand.cards.size(), 1u);
 }
 
+TEST_F(PlayerDeckTest, EveryLayoutStacksTheHandInOrderOverAnythingElseInTheContainer) {
+    for (int v = 2; v <= 6; ++v) add({v, 0});
+    const auto other = std::make_shared<platform::Container>();
+    hand.container->addChild(other);
+    hand.arrangeCardsOnArc();
+    auto expectStack = [&](const std::vector<platform::DisplayObject*>& beneath, const char* when) {
+        std::vector<platform::DisplayObject*> expected = beneath;
+        for (const auto& card : hand.cards) expected.push_back(card.get());
+        std::vector<platform::DisplayObject*> actual;
+        for (const auto& child : hand.container->children()) actual.push_back(child.get());
+        EXPECT_EQ(actual, expected) << when;
+    };
+    expectStack({other.get()}, "first layout");
+    // A played card lies between the others until the caller moves it.
+    const auto played = hand.cards[2];
+    hand.removeCard(played);
+    hand.arrangeCardsOnArc();
+    expectStack({other.get(), played.get()}, "after a card left the hand");
+    // A card brought to the top out of order goes back to its place in the hand.
+    hand.container->addChild(hand.cards[0]);
+    hand.container->setChildIndex(other.get(), 2);
+    hand.arrangeCardsOnLine();
+    expectStack({played.get(), other.get()}, "after the stack was disordered");
+}
+
 TEST_F(PlayerDeckTest, TheLayoutLeavesARaisedCardRaised) {
     const auto raised = add({8, 3});
     add({9, 3});

@@ -65,6 +65,21 @@ TEST_F(ArrangeTest, ASecondCallRestartsTheLitPanelsLight) {
     EXPECT_EQ(lit(), 2);
 }
 
+TEST_F(ArrangeTest, ALightPutInAnewIsTheOneThatLights) {
+    gsv.who_is_turn = 3;
+    table.arrange.check_player2();
+    auto& seat = table.panels[2];
+    const auto old = seat.led;
+    seat.panel->removeChild(old.get());
+    seat.led = connection_test::clip("led", old->totalFrames(), old->totalFrames());
+    seat.led->addLabel("show", kShowFrame);
+    seat.panel->addChild(seat.led);
+    table.arrange.check_player2();
+    EXPECT_TRUE(seat.led->isPlaying()) << "the new light is found, not the one taken out";
+    EXPECT_EQ(seat.led->currentFrame(), kShowFrame);
+    EXPECT_EQ(lit(), 2);
+}
+
 TEST_F(ArrangeTest, ArrangeLaysOutEveryHandFaceUpForASeatedPlayer) {
     gsv.makePlayers();
     const std::vector<velmora::core::Card> dealt{{14, 2}, {2, 0}, {13, 3}, {10, 1}, {5, 2}};

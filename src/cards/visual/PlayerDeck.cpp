@@ -48,19 +48,43 @@ void PlayerDeck::arrangeCardsOnArc() {
         const auto& card = cards[static_cast<std::size_t>(i)];
         const double x = rowX(i, count);
         if (tweener) {
-            slides_.push_back(tweener->to(card, kSlideSeconds, {.x = x},
-                                          {.ease = platform::ease::quadOut, .delay = kSlideStagger * i}));
+            // A card already in its place and not moving needs no slide.
+            if (card->x() != x || tweener->isTweening(card.get()))
+                slides_.push_back(tweener->to(card, kSlideSeconds, {.x = x},
+                                              {.ease = platform::ease::quadOut, .delay = kSlideStagger * i}));
         } else {
             card->setX(x);
         }
-        container->addChild(card);
     }
+    stackCards();
     slideTweener_ = tweener;
 }
 
 void PlayerDeck::arrangeCardsOnLine() {
     sort();
-    for (const auto& card : cards) container->addChild(card);
+    stackCards();
+}
+
+void PlayerDeck::stackCards() {
+    const auto& children = container->children();
+    std::size_t matched = 0;
+    for (const auto& child : children)
+        if (matched < cards.size() && child == cards[matched]) ++matched;
+    if (matched != cards.size()) {
+        for (const auto& card : cards) container->addChild(card);
+        return;
+    }
+    // Every card is in the container already, in hand order: moving what lies between them (a card just played)
+    // below them gives the same order as adding each card again on top.
+    int below = 0;
+    matched = 0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (matched < cards.size() && children[i] == cards[matched]) {
+            ++matched;
+            continue;
+        }
+        container->setChildIndex(children[i].get(), below++);
+    }
 }
 
 bool PlayerDeck::removeCard(const std::shared_ptr<VisualCard>& card) {

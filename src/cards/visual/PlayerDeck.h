@@ -66,6 +66,8 @@ public:
 
 private:
     void stopSlides();
+    // Puts the cards on top of everything else in the container, in hand order.
+    void stackCards();
 
     int spreadingDirection_;
     int seatIndex_;
