@@ -51,15 +51,7 @@ struct BuddyHome {
         f.app->lang = lang;
         f.app->addScreen("Home");
         f.advance(0.001);
-        auto& c = *f.recording();
-        c.push(gsv::ConfigLoaded{});
-        c.push(gsv::ConnectionResult{true, {}});
-        c.push(gsv::LoginOk{gsv::User{11, "dev1"}, "myOrvantaDemo", {}});
-        c.push(gsv::BuddyListInit{std::move(buddies), {}});
-        gsv::Room lobbyRoom;
-        lobbyRoom.id = kLobbyRoom;
-        lobbyRoom.name = "homeChat";
-        c.push(gsv::RoomJoined{lobbyRoom});
+        pushHomeLogin(*f.recording(), "dev1", {}, std::move(buddies));
         f.advance(0.01);
     }
     void drawn(std::vector<gsv::Room> rooms = {}) {

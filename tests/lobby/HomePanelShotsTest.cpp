@@ -78,16 +78,9 @@ protected:
         f.app->addScreen("Home");
         f.advance(0.001);
         auto& c = *f.recording();
-        c.push(gsv::ConfigLoaded{});
-        c.push(gsv::ConnectionResult{true, {}});
-        c.push(gsv::LoginOk{gsv::User{11, "42"}, "myOrvantaDemo", {}});
-        c.push(gsv::BuddyListInit{{buddy(2, arabic ? "\xD9\x84\xD9\x8A\xD9\x86\xD8\xA7" : "Lina Haddad", true),
-                                   buddy(3, "Omar K", true), buddy(4, "Rami Nassar", false)},
-                                  {}});
-        gsv::Room lobbyRoom;
-        lobbyRoom.id = 1;
-        lobbyRoom.name = "homeChat";
-        c.push(gsv::RoomJoined{lobbyRoom});
+        pushHomeLogin(c, "42", {},
+                      {buddy(2, arabic ? "\xD9\x84\xD9\x8A\xD9\x86\xD8\xA7" : "Lina Haddad", true),
+                       buddy(3, "Omar K", true), buddy(4, "Rami Nassar", false)});
         f.advance(1.1);
         c.push(gsv::RoomFindResult{});
         f.advance(1.5);

@@ -146,15 +146,7 @@ struct InvitationsHome {
         f.app->gsv_class->sessionToken = "s-42";
         f.app->addScreen("Home");
         f.advance(0.001);
-        auto& c = *f.recording();
-        c.push(gsv::ConfigLoaded{});
-        c.push(gsv::ConnectionResult{true, {}});
-        c.push(gsv::LoginOk{gsv::User{11, "42"}, "myOrvantaDemo", std::move(rooms)});
-        c.push(gsv::BuddyListInit{});
-        gsv::Room lobbyRoom;
-        lobbyRoom.id = 1;
-        lobbyRoom.name = "homeChat";
-        c.push(gsv::RoomJoined{lobbyRoom});
+        pushHomeLogin(*f.recording(), "42", std::move(rooms));
         f.advance(0.05);
     }
     void answer(const std::string& reply) {

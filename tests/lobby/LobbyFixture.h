@@ -95,6 +95,20 @@ private:
     platform::Connections c_;
 };
 
+// The recording client told what a login to the zone brings, in order: the configuration, the connection, the login
+// of `user` (with the rooms the zone lists at login), the buddy list and "homeChat" joined.
+inline void pushHomeLogin(gsv::RecordingClient& c, const std::string& user, std::vector<gsv::Room> rooms = {},
+                          std::vector<gsv::Buddy> buddies = {}) {
+    c.push(gsv::ConfigLoaded{});
+    c.push(gsv::ConnectionResult{true, {}});
+    c.push(gsv::LoginOk{gsv::User{11, user}, "myOrvantaDemo", std::move(rooms)});
+    c.push(gsv::BuddyListInit{std::move(buddies), {}});
+    gsv::Room lobbyRoom;
+    lobbyRoom.id = 1;
+    lobbyRoom.name = "homeChat";
+    c.push(gsv::RoomJoined{lobbyRoom});
+}
+
 class LobbyFixture {
 public:
     enum class Server { Recording, Zone };
@@ -125,17 +139,7 @@ public:
     void openHome() {
         app->addScreen("Home");
         advance(0.001);
-        if (!zone) {
-            auto& c = *recording();
-            c.push(gsv::ConfigLoaded{});
-            c.push(gsv::ConnectionResult{true, {}});
-            c.push(gsv::LoginOk{gsv::User{11, "dev1"}, "myOrvantaDemo", {}});
-            c.push(gsv::BuddyListInit{});
-            gsv::Room lobbyRoom;
-            lobbyRoom.id = 1;
-            lobbyRoom.name = "homeChat";
-            c.push(gsv::RoomJoined{lobbyRoom});
-        }
+        if (!zone) pushHomeLogin(*recording(), "dev1");
         advance(0.01);
     }
     // Tables of other players at the zone, one host each, named as given; logged in and greeted.

@@ -214,15 +214,7 @@ struct PanelHome {
         if (before) before(*f.app);
         f.app->addScreen("Home");
         f.advance(0.001);
-        auto& c = *f.recording();
-        c.push(gsv::ConfigLoaded{});
-        c.push(gsv::ConnectionResult{true, {}});
-        c.push(gsv::LoginOk{gsv::User{11, "42"}, "myOrvantaDemo", std::move(rooms)});
-        c.push(gsv::BuddyListInit{});
-        gsv::Room lobbyRoom;
-        lobbyRoom.id = 1;
-        lobbyRoom.name = "homeChat";
-        c.push(gsv::RoomJoined{lobbyRoom});
+        pushHomeLogin(*f.recording(), "42", std::move(rooms));
         f.advance(0.01);
     }
     platform::MovieClip* part(std::string_view path) { return lobby::Home::partOf(f.home()->create_table_mc, path); }
