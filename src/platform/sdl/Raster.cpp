@@ -358,9 +358,7 @@ void Coverage::fill(Canvas& canvas, const Paint& paint) {
     // As resolve, but a row is read as the stretches between the pixels that edges reach: inside a shape the
     // accumulator holds nothing and the coverage stays as it was.
     if (minY_ > maxY_) return;
-    const int x0 = std::max(0, static_cast<int>(minX_) - 1);
-    const int x1 = std::min(width_, static_cast<int>(maxX_) + 2);
-    const int clearEnd = std::min(stride_, x1 + 2);
+    const auto [x0, x1, clearEnd] = columns();
     for (int y = minY_; y <= maxY_; ++y) {
         float* a = acc_ + static_cast<std::size_t>(y) * stride_;
         runs_.clear();
@@ -372,9 +370,7 @@ void Coverage::fill(Canvas& canvas, const Paint& paint) {
             if (v == 0) continue;
             a[x] = 0;
             sum += v;
-            float n = sum < 0 ? -sum : sum;
-            if (n > 1) n = 1;
-            if (n < 1.0f / 512) n = 0;
+            const float n = coverageOf(sum);
             if (n == c) continue;
             c = n;
             if (runs_.back().x == x)
@@ -393,6 +389,16 @@ void Coverage::fill(Canvas& canvas, const Paint& paint) {
         }
         canvas.blendRuns(y, runs_.data() + firstRun, runs_.size() - firstRun, end, paint, rowCoverage_.data());
     }
+    resetBounds();
+}
+
+Coverage::Columns Coverage::columns() const {
+    const int x0 = std::max(0, static_cast<int>(minX_) - 1);
+    const int x1 = std::min(width_, static_cast<int>(maxX_) + 2);
+    return {x0, x1, std::min(stride_, x1 + 2)};
+}
+
+void Coverage::resetBounds() {
     minX_ = 1e300;
     maxX_ = -1e300;
     minY_ = height_;

@@ -102,6 +102,21 @@ public:
     void resolve(RowFn&& row);
 
 private:
+    // The columns a row's edges can reach ([x0, x1)) and how far its clearing must go.
+    struct Columns {
+        int x0, x1, clearEnd;
+    };
+    Columns columns() const;
+    // The coverage a running sum of signed area gives: its size, at most 1, with a trace of it taken as none.
+    static float coverageOf(float sum) {
+        float c = sum < 0 ? -sum : sum;
+        if (c > 1) c = 1;
+        if (c < 1.0f / 512) c = 0;
+        return c;
+    }
+    // Forgets the rows and columns reached, once every row has been read and cleared.
+    void resetBounds();
+
     int width_;
     int height_;
     int stride_;
@@ -118,9 +133,7 @@ std::size_t coverageBufferBytes();
 template <typename RowFn>
 void Coverage::resolve(RowFn&& row) {
     if (minY_ > maxY_) return;
-    const int x0 = std::max(0, static_cast<int>(minX_) - 1);
-    const int x1 = std::min(width_, static_cast<int>(maxX_) + 2);
-    const int clearEnd = std::min(stride_, x1 + 2);
+    const auto [x0, x1, clearEnd] = columns();
     for (int y = minY_; y <= maxY_; ++y) {
         float* a = acc_ + static_cast<std::size_t>(y) * stride_;
         float sum = 0;
@@ -128,9 +141,7 @@ void Coverage::resolve(RowFn&& row) {
         for (int x = x0; x < x1; ++x) {
             sum += a[x];
             a[x] = 0;
-            float c = sum < 0 ? -sum : sum;
-            if (c > 1) c = 1;
-            if (c < 1.0f / 512) c = 0;
+            const float c = coverageOf(sum);
             rowCoverage_[x] = c;
             if (c > 0) {
                 if (first < 0) first = x;
@@ -140,10 +151,7 @@ void Coverage::resolve(RowFn&& row) {
         for (int x = x1; x < clearEnd; ++x) a[x] = 0;
         if (first >= 0) row(y, first, last - first + 1, rowCoverage_.data() + first);
     }
-    minX_ = 1e300;
-    maxX_ = -1e300;
-    minY_ = height_;
-    maxY_ = -1;
+    resetBounds();
 }
 
 // [SECTION] Blur
