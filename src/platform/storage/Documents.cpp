@@ -50,7 +50,7 @@ IoStatus Documents::remove(std::string_view relative) const {
     if (!file) return IoStatus::failure("refused \"" + std::string(relative) + "\": " + why);
     std::error_code ec;
     if (fs::is_directory(fs::symlink_status(*file, ec)))
-        return IoStatus::failure("\"" + std::string(relative) + "\" is a folder");
+        return IoStatus::failure(std::string(1, '"').append(relative).append("\" is a folder"));
     fs::remove(*file, ec);
     if (ec) return IoStatus::failure("cannot remove " + file->string() + ": " + ec.message());
     return IoStatus::success();
