@@ -4,14 +4,11 @@
 
 namespace platform {
 
-namespace {
-
-bool isArabic(char32_t cp) {
-    return (cp >= 0x0600 && cp <= 0x06FF) || (cp >= 0x0750 && cp <= 0x077F) || (cp >= 0xFB50 && cp <= 0xFDFF) ||
-           (cp >= 0xFE70 && cp <= 0xFEFF);
+bool isArabicLetter(char32_t cp) {
+    // Extended-B and Extended-A lie side by side. U+FEFF closes the last block but is the byte order mark.
+    return (cp >= 0x0600 && cp <= 0x06FF) || (cp >= 0x0750 && cp <= 0x077F) || (cp >= 0x0870 && cp <= 0x08FF) ||
+           (cp >= 0xFB50 && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFE);
 }
-
-}  // namespace
 
 bool containsArabic(std::string_view utf8) {
     std::size_t i = 0;
@@ -49,7 +46,7 @@ bool containsArabic(std::string_view utf8) {
             ++i;
             continue;
         }
-        if (isArabic(cp)) return true;
+        if (isArabicLetter(cp)) return true;
         i += extra + 1;
     }
     return false;

@@ -9,8 +9,10 @@ namespace platform {
 
 enum class TextDirection { Auto, LeftToRight, RightToLeft };
 
-// Whether the UTF-8 text holds a letter of the Arabic blocks (U+0600-U+06FF, U+0750-U+077F and the presentation
-// forms U+FB50-U+FDFF, U+FE70-U+FEFF). Malformed bytes are skipped.
+// Whether the code point belongs to the Arabic blocks: U+0600-U+06FF, U+0750-U+077F, U+0870-U+08FF and the
+// presentation forms U+FB50-U+FDFF, U+FE70-U+FEFE (the byte order mark U+FEFF left out).
+bool isArabicLetter(char32_t cp);
+// Whether the UTF-8 text holds such a code point. Malformed bytes are skipped.
 bool containsArabic(std::string_view utf8);
 
 // The direction to lay out: the given one, or with Auto, right to left exactly when one of the texts holds Arabic.

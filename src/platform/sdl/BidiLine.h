@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/native/TextDirection.h"
+
 namespace platform {
 
 enum class ParagraphDirection { Auto, LeftToRight, RightToLeft };
@@ -27,9 +29,6 @@ struct BidiLine {
 // Splits `text` into segments of one direction and one group (`groups[i]` for code point i; empty: all one group)
 // and orders them for display. `Auto` takes the direction of the first strong letter, left to right when none.
 BidiLine orderLine(const std::u32string& text, const std::vector<int>& groups, ParagraphDirection direction);
-
-// Whether the code point belongs to the Arabic script blocks.
-bool isArabicLetter(char32_t c);
 
 // Whether the code point is one of the invisible controls of the bidirectional algorithm (marks, embeddings,
 // overrides, isolates): it steers the order and is never drawn.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -183,6 +184,46 @@ TEST(TextDirectionTest, ContainsArabicLooksAtCodePointsNotBytes) {
     EXPECT_FALSE(containsArabic("\xD8"));              // a cut-off lead byte of U+0600..U+063F
     EXPECT_FALSE(containsArabic("\x98\xA7"));          // stray continuation bytes
     EXPECT_FALSE(containsArabic(""));
+}
+
+// Each Arabic block at both its ends, and the neighbours just outside them.
+TEST(TextDirectionTest, EveryArabicBlockCountsToItsEndsAndItsNeighboursDoNot) {
+    struct Case {
+        const char* text;  // one code point
+        bool arabic;
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {"\u05FF", false, "Hebrew, before Arabic"},
+        {"\u0600", true, "Arabic, first"},
+        {"\u06FF", true, "Arabic, last"},
+        {"\u0700", false, "Syriac"},
+        {"\u074F", false, "Syriac, last"},
+        {"\u0750", true, "Arabic Supplement, first"},
+        {"\u077F", true, "Arabic Supplement, last"},
+        {"\u0780", false, "Thaana"},
+        {"\u086F", false, "Syriac Supplement, last"},
+        {"\u0870", true, "Arabic Extended-B, first"},
+        {"\u089F", true, "Arabic Extended-B, last"},
+        {"\u08A0", true, "Arabic Extended-A, first (beh with small v below)"},
+        {"\u08B6", true, "Arabic Extended-A (beh with small meem above)"},
+        {"\u08FF", true, "Arabic Extended-A, last"},
+        {"\u0900", false, "Devanagari"},
+        {"\uFB4F", false, "Hebrew presentation forms, last"},
+        {"\uFB50", true, "Arabic Presentation Forms-A, first"},
+        {"\uFDFF", true, "Arabic Presentation Forms-A, last"},
+        {"\uFE00", false, "variation selector"},
+        {"\uFE6F", false, "small form variants, last"},
+        {"\uFE70", true, "Arabic Presentation Forms-B, first"},
+        {"\uFEFC", true, "Arabic Presentation Forms-B, last letter"},
+        {"\uFEFF", false, "byte order mark, in the block but no letter"},
+        {"\uFF00", false, "half and full width forms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(containsArabic(c.text), c.arabic);
+        EXPECT_EQ(containsArabic("abc " + std::string(c.text) + " def"), c.arabic) << "inside a Latin line";
+    }
 }
 
 TEST(TextDirectionTest, CodePointHelpersNeverSplitACharacter) {
