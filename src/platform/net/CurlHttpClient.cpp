@@ -211,7 +211,7 @@ HttpRequestId CurlHttpClient::send(HttpRequest request, Owner owner, HttpCallbac
     curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.redirects == Redirects::Follow ? 1L : 0L);
-    curl().easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl().easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, request.maxRedirects)));
     curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                        toMillis(request.connectTimeout.value_or(options_.connectTimeout)));
     curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, toMillis(request.totalTimeout.value_or(options_.totalTimeout)));

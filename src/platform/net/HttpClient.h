@@ -43,6 +43,7 @@ struct HttpRequest {
     std::optional<Seconds> connectTimeout;  // the client's own when empty
     std::optional<Seconds> totalTimeout;
     Redirects redirects = Redirects::Follow;
+    int maxRedirects = 5;  // how many a followed request may take; one more fails as a Transport error
 
     // `url` with the encoded query.
     std::string fullUrl() const { return withQuery(url, query); }
@@ -80,6 +81,10 @@ struct HttpCallbacks {
     std::function<void(const HttpFailure&)> onFailure;
     // Bytes of the reply body received so far, and the total (0 while unknown).
     std::function<void(std::uint64_t loaded, std::uint64_t total)> onProgress;
+    // Set by a client that hands requests on to others (SchemeHttpClient): a redirect to an address the sending
+    // client does not speak (https, for the plain client) ends the request here, as it goes on (its new address,
+    // its method and body as the redirect leaves them, the redirects it has left), in place of a failure.
+    std::function<void(const HttpRequest& next)> onRedirectElsewhere;
 };
 
 class HttpClient {

@@ -28,7 +28,6 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-constexpr int kMaxRedirects = 5;
 constexpr std::uint32_t kHeaderLimit = 64 * 1024;
 
 void trace(std::string_view message) {
@@ -72,7 +71,7 @@ struct PlainHttpClient::Transfer {
     std::shared_ptr<bool> open = std::make_shared<bool>(true);
     std::string traceUrl;
     Url url;
-    int redirectsLeft = kMaxRedirects;
+    int redirectsLeft = 0;
     Seconds startedAt = 0;  // loop time
     Seconds connectBy = 0, endBy = 0;
     bool connected = false;
@@ -128,6 +127,7 @@ HttpRequestId PlainHttpClient::send(HttpRequest request, Owner owner, HttpCallba
     t->traceUrl = traceUrl;
     t->startedAt = loop_.now();
     t->endBy = t->startedAt + request.totalTimeout.value_or(options_.totalTimeout);
+    t->redirectsLeft = request.maxRedirects;
     const auto url = parseWebUrl(request.fullUrl());
     t->request = std::move(request);
     transfers_.emplace(id, t);
@@ -242,19 +242,25 @@ void PlainHttpClient::arrived(const TransferPtr& t) {
     const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
     if (redirect && t->request.redirects == Redirects::Follow && res.count(http::field::location)) {
         if (t->redirectsLeft-- <= 0)
-            return fail(t, HttpFailure{HttpFailureKind::Transport, 0, "more than five redirects", {}});
-        const auto next = parseWebUrl(resolveLocation(t->url, res[http::field::location]));
-        // FIXME: a redirect from a plain address to an https one is not followed.
-        if (!next || next->scheme != "http")
+            return fail(t, HttpFailure{HttpFailureKind::Transport,
+                                       0,
+                                       "more than " + std::to_string(t->request.maxRedirects) + " redirects",
+                                       {}});
+        const std::string location = resolveLocation(t->url, res[http::field::location]);
+        const auto next = parseWebUrl(location);
+        const bool elsewhere = next && next->scheme == "https" && t->callbacks.onRedirectElsewhere;
+        if (!next || (next->scheme != "http" && !elsewhere))
             return fail(t, HttpFailure{HttpFailureKind::Transport, 0, "a redirect to an address it cannot follow", {}});
-        t->close();
-        t->stream.emplace(io_->context);
-        t->url = *next;
         // As browsers do, a POST answered by 301, 302 or 303 goes on as a GET.
         if (status != 307 && status != 308 && t->request.method == HttpMethod::Post) {
             t->request.method = HttpMethod::Get;
             t->request.body.clear();
+            t->request.form.clear();
         }
+        if (elsewhere) return handOver(t, location);
+        t->close();
+        t->stream.emplace(io_->context);
+        t->url = *next;
         return start(t);
     }
     HttpReply reply;
@@ -288,6 +294,26 @@ void PlainHttpClient::arrived(const TransferPtr& t) {
 }
 
 // [SECTION] Pumping and ending
+
+// Ends the request here and gives it, as it goes on to `location`, to the caller that asked for such redirects.
+void PlainHttpClient::handOver(const TransferPtr& t, const std::string& location) {
+    trace("request to " + t->traceUrl + " handed on: redirected to " + redactedUrl(location));
+    t->close();
+    HttpRequest next = std::move(t->request);
+    next.url = location;
+    next.query.clear();  // the location is the whole address
+    next.maxRedirects = t->redirectsLeft;
+    auto open = t->open;
+    const HttpRequestId id = t->id;
+    deliveries_.ended(id, open, t->owner);
+    Owner owner = t->owner;
+    auto onRedirectElsewhere = t->callbacks.onRedirectElsewhere;
+    transfers_.erase(id);
+    deliveries_.deliver(open, owner, [open, next = std::move(next), onRedirectElsewhere] {
+        *open = false;
+        runHandler("http", onRedirectElsewhere, next);
+    });
+}
 
 void PlainHttpClient::fail(const TransferPtr& t, HttpFailure failure) {
     trace("request to " + t->traceUrl + " failed (" + std::string(toString(failure.kind)) + "): " + failure.message);

@@ -5,8 +5,9 @@
 //
 // The sockets live on an io_context of their own that the loop polls once per turn, so nothing blocks; while
 // requests are in flight its poll answers busy. It keeps CurlHttpClient's promises: replies reach their callbacks as
-// delayed calls of the loop owned by the request's owner; redirects are followed (at most five, unless the request
-// refuses them); a reply larger than `maxReplyBytes` fails as a Transport error; a server that stops sending fails
+// delayed calls of the loop owned by the request's owner; redirects are followed (at most `maxRedirects`, unless the
+// request refuses them); one to an https address goes to `onRedirectElsewhere` when the caller set it, and fails
+// otherwise; a reply larger than `maxReplyBytes` fails as a Transport error; a server that stops sending fails
 // as a Timeout once no byte has come for `stallTimeout`, and every request ends within its total timeout. An https
 // address is refused (kind Refused): send those to the libcurl client.
 
@@ -45,6 +46,7 @@ private:
     void readNext(const TransferPtr& t);
     void arrived(const TransferPtr& t);
     void fail(const TransferPtr& t, HttpFailure failure);
+    void handOver(const TransferPtr& t, const std::string& location);
     void end(const TransferPtr& t, HttpFailure failure);
     void drop(HttpRequestId id);
     bool current(const TransferPtr& t) const;

@@ -8,6 +8,12 @@ SchemeHttpClient::SchemeHttpClient(Make plain, Make secure)
 HttpRequestId SchemeHttpClient::send(HttpRequest request, Owner owner, HttpCallbacks callbacks) {
     std::erase_if(sent_, [](const auto& entry) { return entry.second.owner.expired(); });
     const HttpRequestId id = nextId_++;
+    route(id, std::move(request), std::move(owner), std::make_shared<const HttpCallbacks>(std::move(callbacks)));
+    return id;
+}
+
+void SchemeHttpClient::route(HttpRequestId id, HttpRequest request, Owner owner,
+                             std::shared_ptr<const HttpCallbacks> callbacks) {
     const auto url = parseWebUrl(request.url);
     // Anything that is not plain http, a malformed address included, goes to the secure side, which refuses what
     // it cannot send.
@@ -16,18 +22,22 @@ HttpRequestId SchemeHttpClient::send(HttpRequest request, Owner owner, HttpCallb
     // The entry goes when the request ends; the callbacks run on the loop, never inside send.
     auto forget = [this, id] { sent_.erase(id); };
     HttpCallbacks wrapped;
-    wrapped.onProgress = std::move(callbacks.onProgress);
-    wrapped.onReply = [forget, onReply = std::move(callbacks.onReply)](const HttpReply& reply) {
+    wrapped.onProgress = callbacks->onProgress;
+    wrapped.onReply = [forget, callbacks](const HttpReply& reply) {
         forget();
-        if (onReply) onReply(reply);
+        if (callbacks->onReply) callbacks->onReply(reply);
     };
-    wrapped.onFailure = [forget, onFailure = std::move(callbacks.onFailure)](const HttpFailure& failure) {
+    wrapped.onFailure = [forget, callbacks](const HttpFailure& failure) {
         forget();
-        if (onFailure) onFailure(failure);
+        if (callbacks->onFailure) callbacks->onFailure(failure);
     };
+    // A plain address that redirects to https goes on through the secure side, under the same id.
+    if (&side == &plain_)
+        wrapped.onRedirectElsewhere = [this, id, owner, callbacks](const HttpRequest& next) {
+            route(id, next, owner, callbacks);
+        };
     const HttpRequestId inner = side.client->send(std::move(request), owner, std::move(wrapped));
-    if (!owner.expired()) sent_.emplace(id, Sent{side.client.get(), inner, std::move(owner)});
-    return id;
+    if (!owner.expired()) sent_.insert_or_assign(id, Sent{side.client.get(), inner, std::move(owner)});
 }
 
 bool SchemeHttpClient::cancel(HttpRequestId id) {

@@ -3,7 +3,8 @@
 // at its first request: the app's own services speak plain http on this machine, and the libcurl client behind
 // https costs megabytes that a player who never meets an https address should not pay.
 //
-// Request ids are this client's own, so that the two clients' ids never meet.
+// Request ids are this client's own, so that the two clients' ids never meet. A plain request that a redirect sends
+// to https goes on through the other client under the same id, with the redirects it has left.
 
 #include <functional>
 #include <map>
@@ -36,6 +37,9 @@ private:
         HttpRequestId id;
         Owner owner;
     };
+
+    // Sends `request` through the client of its scheme, as request `id` of this client.
+    void route(HttpRequestId id, HttpRequest request, Owner owner, std::shared_ptr<const HttpCallbacks> callbacks);
 
     Side plain_, secure_;
     std::map<HttpRequestId, Sent> sent_;  // until the request ends, is cancelled or loses its owner

@@ -1,15 +1,20 @@
 // Real round trips through both HTTP clients (libcurl's and the plain one) against a server on 127.0.0.1, on a
-// real-clock loop. No sleeping: the loop is turned until the awaited event, within a bound on the number of turns.
+// real-clock loop, and the router's hand-over from plain http to https. No sleeping: the loop is turned until the
+// awaited event, within a bound on the number of turns.
 
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/PlainHttpClient.h"
+#include "platform/net/SchemeHttpClient.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/Signal.h"
+#include "platform/net/FakeHttpClient.h"
 #include "platform/net/HttpOutcome.h"
 #include "platform/net/LocalHttpServer.h"
 #include "platform/net/Xml.h"
@@ -147,24 +152,28 @@ TYPED_TEST(HttpClientRoundTrip, AnAddressThatIsNotHttpIsRefusedOnTheLoop) {
     }
 }
 
-TYPED_TEST(HttpClientRoundTrip, RedirectsAreFollowedUpToFiveUnlessRefused) {
+TYPED_TEST(HttpClientRoundTrip, RedirectsAreFollowedUpToTheRequestsLimitUnlessRefused) {
     struct Case {
         const char* path;
         platform::Redirects redirects;
+        int maxRedirects;
         HttpFailureKind failure;  // Status for none expected: checked by `ok`
         bool ok;
         int status;
     };
     const Case cases[] = {
-        {"/redirect/5", platform::Redirects::Follow, HttpFailureKind::Status, true, 200},
-        {"/redirect/6", platform::Redirects::Follow, HttpFailureKind::Transport, false, 0},
-        {"/redirect/1", platform::Redirects::Refuse, HttpFailureKind::Status, false, 302},
+        {"/redirect/5", platform::Redirects::Follow, 5, HttpFailureKind::Status, true, 200},
+        {"/redirect/6", platform::Redirects::Follow, 5, HttpFailureKind::Transport, false, 0},
+        {"/redirect/2", platform::Redirects::Follow, 2, HttpFailureKind::Status, true, 200},
+        {"/redirect/3", platform::Redirects::Follow, 2, HttpFailureKind::Transport, false, 0},
+        {"/redirect/1", platform::Redirects::Refuse, 5, HttpFailureKind::Status, false, 302},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
+        SCOPED_TRACE(std::string(c.path) + " within " + std::to_string(c.maxRedirects));
         platform::HttpRequest request;
         request.url = this->server.url(c.path);
         request.redirects = c.redirects;
+        request.maxRedirects = c.maxRedirects;
         Outcome out;
         this->client.send(request, this->owner.token(), out.callbacks());
         ASSERT_TRUE(this->turnUntil([&] { return out.ended(); }));
@@ -282,6 +291,113 @@ TEST(PlainHttpClient, AnHttpsAddressIsRefusedOnTheLoop) {
     support::turnUntilWall([&] { return out.ended(); }, [&] { loop.runDue(); });
     ASSERT_EQ(out.failures, 1);
     EXPECT_EQ(out.failure.kind, HttpFailureKind::Refused);
+}
+
+// [SECTION] From plain http to https
+
+// The app's router with the real plain client before a recording https client: what a plain address redirects to
+// https must reach the https side as the redirect leaves it.
+class RedirectToHttps : public testing::Test {
+protected:
+    RedirectToHttps()
+        : client([this] { return std::make_unique<PlainHttpClient>(loop); },
+                 [this] {
+                     auto fake = std::make_unique<platform::FakeHttpClient>(loop);
+                     fake->route(platform::HttpMethod::Get, secureBase + "slow", Response::text("late").after(3600));
+                     fake->route(platform::HttpMethod::Get, secureBase, Response::text("secure get"),
+                                 platform::FakeHttpClient::Match::Prefix);
+                     fake->route(platform::HttpMethod::Post, secureBase, Response::text("secure post"),
+                                 platform::FakeHttpClient::Match::Prefix);
+                     secure = fake.get();
+                     return fake;
+                 }) {}
+    bool turnUntil(const std::function<bool()>& done) {
+        return support::turnUntilWall(done, [&] { loop.runDue(); });
+    }
+
+    using Response = platform::FakeHttpClient::Response;
+    LocalHttpServer server;
+    const std::string secureBase = "https://127.0.0.1:" + std::to_string(server.port()) + "/";
+    platform::Loop loop{platform::Loop::Clock::Real};
+    platform::FakeHttpClient* secure = nullptr;
+    platform::SchemeHttpClient client;
+    platform::Lifetime owner;
+};
+
+TEST_F(RedirectToHttps, TheRequestGoesOnThroughTheHttpsClientAsTheRedirectLeavesIt) {
+    using platform::HttpMethod;
+    struct Case {
+        HttpMethod method;
+        std::string path;
+        int maxRedirects;
+        std::string reached;  // the https address asked, empty when none is
+        HttpMethod goesOnAs;
+        std::string body;   // what goes on with it
+        std::string reply;  // empty: the request fails as a Transport error
+    };
+    const std::vector<Case> cases = {
+        {HttpMethod::Get, "/moved/301/x?k=v", 5, "x?k=v", HttpMethod::Get, "", "secure get"},
+        {HttpMethod::Post, "/moved/303/form", 5, "form", HttpMethod::Get, "", "secure get"},
+        {HttpMethod::Post, "/moved/302/form", 5, "form", HttpMethod::Get, "", "secure get"},
+        {HttpMethod::Post, "/moved/307/form", 5, "form", HttpMethod::Post, "a=1", "secure post"},
+        {HttpMethod::Post, "/moved/308/form", 5, "form", HttpMethod::Post, "a=1", "secure post"},
+        {HttpMethod::Get, "/moved/302/x", 0, "", HttpMethod::Get, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " within " + std::to_string(c.maxRedirects));
+        if (secure) secure->clearRequests();
+        platform::HttpRequest request;
+        request.method = c.method;
+        request.url = server.url(c.path);
+        request.maxRedirects = c.maxRedirects;
+        if (c.method == HttpMethod::Post) {
+            request.form = {{"a", "1"}};
+            request.body = {'a', '=', '1'};
+            request.contentType = std::string(platform::HttpClient::kFormType);
+        }
+        Outcome out;
+        client.send(request, owner.token(), out.callbacks());
+        ASSERT_TRUE(turnUntil([&] { return out.ended(); }));
+        if (c.reply.empty()) {
+            ASSERT_EQ(out.failures, 1);
+            EXPECT_EQ(out.failure.kind, HttpFailureKind::Transport) << out.failure.message;
+            EXPECT_TRUE(!secure || secure->requests().empty()) << "the https side is not asked";
+            continue;
+        }
+        ASSERT_EQ(out.replies, 1) << out.failure.message;
+        EXPECT_EQ(out.reply.text(), c.reply);
+        ASSERT_NE(secure, nullptr);
+        ASSERT_EQ(secure->requests().size(), 1u);
+        const platform::HttpRequest& sent = secure->requests()[0].request;
+        EXPECT_EQ(sent.fullUrl(), secureBase + c.reached);
+        EXPECT_EQ(sent.method, c.goesOnAs);
+        EXPECT_EQ(sent.bodyText(), c.body);
+        EXPECT_EQ(sent.maxRedirects, c.maxRedirects - 1) << "the redirect taken counts against the limit";
+        EXPECT_EQ(client.inFlight(), 0u);
+    }
+}
+
+TEST_F(RedirectToHttps, ACancelReachesTheRequestOnTheHttpsSide) {
+    Outcome out;
+    const auto id = client.get(server.url("/moved/302/slow"), {}, owner.token(), out.callbacks());
+    ASSERT_TRUE(turnUntil([&] { return secure && secure->inFlight() == 1; }));
+    EXPECT_EQ(client.inFlight(), 1u) << "the plain side has let it go";
+    EXPECT_TRUE(client.cancel(id));
+    EXPECT_EQ(secure->inFlight(), 0u);
+    EXPECT_FALSE(client.cancel(id));
+    EXPECT_FALSE(out.ended());
+}
+
+TEST(PlainHttpClient, ARedirectToHttpsFailsWhenNoOneTakesItOn) {
+    LocalHttpServer server;
+    platform::Loop loop{platform::Loop::Clock::Real};
+    PlainHttpClient client{loop};
+    platform::Lifetime owner;
+    Outcome out;
+    client.get(server.url("/moved/302/x"), {}, owner.token(), out.callbacks());
+    ASSERT_TRUE(support::turnUntilWall([&] { return out.ended(); }, [&] { loop.runDue(); }));
+    ASSERT_EQ(out.failures, 1);
+    EXPECT_EQ(out.failure.kind, HttpFailureKind::Transport) << out.failure.message;
 }
 
 // [SECTION] Servers that stop talking

@@ -10,6 +10,7 @@
 //   GET  /drip           200 "dripdrip", its head at once and then one byte of the body every 0.3 s
 //   GET  /redirect/<n>   302 to /redirect/<n-1>; /redirect/0 is 200 "redirected"
 //   POST /see-other      303 to /echo?after-post
+//   GET, POST /moved/<n>/<rest>  status n to https://127.0.0.1:<this port>/<rest>
 //   GET  a mounted path  200, the bytes of the file mounted there (a file at its target, a folder's files below it)
 //   anything else        404
 
@@ -133,6 +134,12 @@ private:
                     response.set(http::field::location, "/redirect/" + std::to_string(left - 1));
                 }
                 response.body() = left > 0 ? "moved" : "redirected";
+            } else if (target.rfind("/moved/", 0) == 0) {
+                const std::size_t slash = target.find('/', 7);
+                response.result(static_cast<unsigned>(std::stoi(target.substr(7, slash - 7))));
+                response.set(http::field::location, "https://127.0.0.1:" + std::to_string(server.port_) +
+                                                        (slash == std::string::npos ? "/" : target.substr(slash)));
+                response.body() = "moved";
             } else if (target == "/see-other" && request.method() == http::verb::post) {
                 response.result(http::status::see_other);
                 response.set(http::field::location, "/echo?after-post");
