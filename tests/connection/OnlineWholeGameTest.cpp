@@ -3,12 +3,6 @@
 // over WebSocket against the server binary on 127.0.0.1, its tables unpaced, with the scripted seats on WebSockets
 // of their own.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,13 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "LoopbackTable.h"
@@ -32,10 +23,9 @@
 #include "cards/visual/TableDeck.h"
 #include "online/TableServices.h"
 #include "platform/gsv/WebSocketTransport.h"
-#include "server/auth/ServerSecret.h"
-#include "server/auth/SessionToken.h"
 #include "support/OffscreenTarget.h"
 #include "support/OnlineSeatDriver.h"
+#include "support/ServerProcess.h"
 #include "table/LanguageShots.h"
 
 namespace connection_test {
@@ -193,112 +183,20 @@ INSTANTIATE_TEST_SUITE_P(Shapes, OnlineWholeGame, tabletest::kLanguageShots, tab
 namespace fs = std::filesystem;
 using WallClock = std::chrono::steady_clock;
 
-// The orvanta-server binary on 127.0.0.1 at free ports, with dev accounts, unpaced tables and a temporary data
-// folder; it goes with this process should the test end early. Stopped by SIGTERM, as the app stops it.
-class ServerProcess {
+// The server binary with four dev accounts, unpaced tables and its traces in the log (a session it closes says
+// why), and the client configuration file that points the app at it.
+class RoundServer : public support::ServerProcess {
 public:
-    ServerProcess() : dir_(fs::temp_directory_path() / ("orvanta-online-round-" + std::to_string(::getpid()))) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    ~ServerProcess() {
-        stop();
-        fs::remove_all(dir_);
-    }
-
-    // Starts the binary and waits for its ready file; false, with the log to tell why, when it does not come.
+    RoundServer() : ServerProcess("orvanta-online-round", {4, {"--table-pacing", "off"}, true}) {}
     bool start() {
-        const fs::path ready = dir_ / "ready.json";
-        std::vector<std::string> args = {ORVANTA_SERVER_BINARY,
-                                         "--data",
-                                         (dir_ / "data").string(),
-                                         "--ports",
-                                         "auto",
-                                         "--ready-file",
-                                         ready.string(),
-                                         "--dev-accounts",
-                                         "4",
-                                         "--table-pacing",
-                                         "off",
-                                         "--exit-with-pid",
-                                         std::to_string(::getpid())};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        // Its traces in the log: a session it closes says why.
-        std::vector<std::string> env = {"ORVANTA_TRACE=1"};
-        for (char** e = environ; *e; ++e)
-            if (!std::string_view(*e).starts_with("ORVANTA_TRACE=")) env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return false;
-        const auto end = WallClock::now() + std::chrono::seconds(10);
-        while (!(fs::exists(ready) && fs::file_size(ready) > 0) && WallClock::now() < end && running()) {
-        }
-        std::ifstream in(ready);
-        const auto doc = nlohmann::json::parse(in, nullptr, false);
-        if (!doc.is_object() || !doc["ports"]["ws"].is_number_integer()) return false;
-        port_ = doc["ports"]["ws"].get<int>();
-        std::string error;
-        const auto secret = server::auth::loadOrCreateSecret(dir_ / "data" / "secret", error);
-        if (!secret) return false;
-        tokens_.emplace(*secret);
-        configPath = dir_ / "gsv-config.xml";
-        std::ofstream(configPath) << "<gsvConfig><ip>127.0.0.1</ip><port>" << port_
+        if (!ServerProcess::start()) return false;
+        configPath = folder() / "gsv-config.xml";
+        std::ofstream(configPath) << "<gsvConfig><ip>127.0.0.1</ip><port>" << wsPort()
                                   << "</port><zone>myOrvantaDemo</zone></gsvConfig>";
         return true;
     }
-    // SIGTERM, and the exit code once it has gone (-1 when it had to be killed).
-    int stop() {
-        if (pid_ <= 0) return exit_;
-        ::kill(pid_, SIGTERM);
-        const auto end = WallClock::now() + std::chrono::seconds(5);
-        while (running() && WallClock::now() < end) {
-        }
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-        return exit_;
-    }
-
-    int port() const { return port_; }
-    std::string token(const std::string& account) const {
-        const auto now =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        return tokens_ ? tokens_->issue(account, now) : std::string();
-    }
-    std::string log() const {
-        std::ifstream in(dir_ / "server.log");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
 
     fs::path configPath;
-
-private:
-    bool running() {
-        if (pid_ <= 0) return false;
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
-        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        pid_ = -1;
-        return false;
-    }
-
-    fs::path dir_;
-    pid_t pid_ = -1;
-    int exit_ = -1;
-    int port_ = 0;
-    std::optional<server::auth::SessionTokens> tokens_;
 };
 
 // What reached the app over its transport: how many events, and the end of the link when the server closed it.
@@ -416,7 +314,7 @@ protected:
         return out;
     }
 
-    ServerProcess server;
+    RoundServer server;
     support::ServicesHarness harness{1920, 1080};
     std::shared_ptr<WireApp> app;
     std::vector<std::unique_ptr<support::ScriptedSeat>> seats;
@@ -463,7 +361,7 @@ TEST_F(OnlineRoundOverWebSocket, TheAppsSeatPlaysOneRoundByTapsAndShowsTheServer
     for (int seat = 2; seat <= 4; ++seat) {
         const std::string account = "dev" + std::to_string(seat);
         seats.push_back(std::make_unique<support::ScriptedSeat>(
-            harness.loop(), std::make_unique<gsv::WebSocketTransport>(harness.loop()), server.port(), account, seat,
+            harness.loop(), std::make_unique<gsv::WebSocketTransport>(harness.loop()), server.wsPort(), account, seat,
             tabletest::SeatPlayer::Play::Strategies));
         gsv::ClientEvents& events = seats.back()->client().events();
         logins += events.login.connect([&](const gsv::LoginOk&) { ++loggedIn; });

@@ -356,24 +356,13 @@ TEST(PushInvitation, WithoutOneTheButtonsAreArmedAndNothingIsJoined) {
 
 // [SECTION] The server's picture check
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
-
 #include "platform/AppSettings.h"
 #include "platform/gsv/TransportClient.h"
 #include "platform/gsv/WebSocketTransport.h"
 #include "platform/net/HostAllowList.h"
 #include "platform/net/Url.h"
-#include "server/auth/ServerSecret.h"
-#include "server/auth/SessionToken.h"
 #include "server/core/PicturePolicy.h"
-
-extern char** environ;
+#include "support/ServerProcess.h"
 
 namespace {
 
@@ -418,55 +407,17 @@ TEST(UserPanelPicturePolicy, TheDefaultSocialPictureHostMakesAddressesTheDefault
 // The binary as scripts/run starts it (automatic ports): a table keeps the character address the app makes from
 // the web server it was pointed at, not the fallback.
 TEST(UserPanelPicturePolicy, WithAutomaticPortsTheBinaryChecksPicturesAgainstItsOwnWebAddress) {
-    namespace fs = std::filesystem;
     namespace gsv = platform::gsv;
-    const fs::path dir = fs::path(::testing::TempDir()) / ("orvanta-pictures-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path ready = dir / "ready.json";
-    std::vector<std::string> args = {ORVANTA_SERVER_BINARY, "--data",       (dir / "data").string(), "--ports", "auto",
-                                     "--ready-file",        ready.string(), "--dev-accounts",        "1"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    struct Cleanup {
-        pid_t pid;
-        fs::path dir;
-        ~Cleanup() {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            fs::remove_all(dir);
-        }
-    } cleanup{pid, dir};
-    const auto log = [&] {
-        std::ifstream in(dir / "server.log");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    support::ServerProcess server("orvanta-pictures");
+    ASSERT_TRUE(server.start()) << server.log();
+    const auto log = [&] { return server.log(); };
 
     platform::Loop loop{platform::Loop::Clock::Real};
     const auto turnUntil = [&](const std::function<bool()>& done) {
-        const platform::Seconds end = loop.now() + 10;
-        while (!done() && loop.now() < end) loop.runDue();
-        return done();
+        return support::turnUntilWall(done, [&] { loop.runDue(); });
     };
-    ASSERT_TRUE(turnUntil([&] { return fs::exists(ready) && fs::file_size(ready) > 0; })) << log();
-    std::ifstream in(ready);
-    const auto doc = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_TRUE(doc.is_object() && doc["ports"]["ws"].is_number_integer() && doc["ports"]["http"].is_number_integer())
-        << doc.dump();
-    const std::string web = "http://127.0.0.1:" + std::to_string(doc["ports"]["http"].get<int>());
-    std::string error;
-    const auto secret = server::auth::loadOrCreateSecret(dir / "data" / "secret", error);
-    ASSERT_TRUE(secret) << error;
-    const auto now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    const std::string token = server::auth::SessionTokens(*secret).issue("dev1", now);
+    const std::string web = "http://127.0.0.1:" + std::to_string(server.httpPort());
+    const std::string token = server.token("dev1");
 
     const std::string picture = *lobby::panelPictureFor({"option2", 3, "dev1", ""}, web, {}).playerImgUrl + "&dev1";
     gsv::TransportClient client(loop, std::make_unique<gsv::WebSocketTransport>(loop));
@@ -487,7 +438,7 @@ TEST(UserPanelPicturePolicy, WithAutomaticPortsTheBinaryChecksPicturesAgainstIts
     c += client.events().roomVariablesUpdate.connect([&](const gsv::RoomVariablesUpdate& u) {
         if (auto v = u.room.variables.getText("1i")) shown = v;
     });
-    client.connect("127.0.0.1", doc["ports"]["ws"].get<int>());
+    client.connect("127.0.0.1", server.wsPort());
     ASSERT_TRUE(turnUntil([&] { return logged; })) << log();
     gsv::RoomSettings settings;
     settings.name = "dev1-table";
@@ -505,7 +456,6 @@ TEST(UserPanelPicturePolicy, WithAutomaticPortsTheBinaryChecksPicturesAgainstIts
 // [SECTION] Against the real web services
 
 #include "platform/net/CurlHttpClient.h"
-#include "support/WallClockWait.h"
 #include "tests/server/web/WebFixture.h"
 
 namespace {

@@ -9,23 +9,13 @@
 
 #include "platform/gsv/WebSocketTransport.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -36,12 +26,12 @@
 #include "platform/gsv/GsvEnvelope.h"
 #include "platform/gsv/TransportClient.h"
 #include "server/accounts/MemoryAccounts.h"
-#include "server/auth/ServerSecret.h"
 #include "server/auth/SessionToken.h"
 #include "server/core/Extension.h"
 #include "server/core/Zone.h"
 #include "server/net/AsioClock.h"
 #include "server/net/WebSocketListener.h"
+#include "support/ServerProcess.h"
 #include "support/WallClockWait.h"
 #include "support/WebSocketPeer.h"
 
@@ -201,50 +191,10 @@ TEST_F(WebSocketTransportTest, TheClientLogsInJoinsAndChatsWithTheServerThenLose
 // The binary as scripts/run starts it, in a temporary data folder at a free port, with an app's client logged in
 // when SIGTERM comes.
 TEST_F(WebSocketTransportTest, TheServerBinaryTakesTheClientAndStopsOnSigtermWithExitZero) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / ("orvanta-ws-binary-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path ready = dir / "ready.json";
-    std::vector<std::string> args = {ORVANTA_SERVER_BINARY, "--data",       (dir / "data").string(), "--ports", "auto",
-                                     "--ready-file",        ready.string(), "--dev-accounts",        "1"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // Its log goes to a file, shown when something fails.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    bool reaped = false;
-    int status = 0;
-    const auto log = [&] {
-        std::ifstream in(dir / "server.log");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    struct Cleanup {
-        std::function<void()> fn;
-        ~Cleanup() { fn(); }
-    } cleanup{[&] {
-        if (!reaped) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        fs::remove_all(dir);
-    }};
-
-    ASSERT_TRUE(turnUntil([&] { return fs::exists(ready); })) << log();
-    std::ifstream in(ready);
-    const auto doc = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_TRUE(doc.is_object() && doc["ports"]["ws"].is_number_integer()) << doc.dump();
-    std::string error;
-    const auto secret = server::auth::loadOrCreateSecret(dir / "data" / "secret", error);
-    ASSERT_TRUE(secret) << error;
-    const auto now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    const std::string token = server::auth::SessionTokens(*secret).issue("dev1", now);
+    support::ServerProcess server("orvanta-ws-binary");
+    ASSERT_TRUE(server.start()) << server.log();
+    const std::string token = server.token("dev1");
+    const auto log = [&] { return server.log(); };
 
     gsv::TransportClient client(loop, std::make_unique<gsv::WebSocketTransport>(loop));
     std::vector<std::string> seen;
@@ -252,20 +202,20 @@ TEST_F(WebSocketTransportTest, TheServerBinaryTakesTheClientAndStopsOnSigtermWit
     c += client.events().connection.connect([&](const gsv::ConnectionResult& e) { seen.push_back(e.error); });
     c += client.events().login.connect([&](const gsv::LoginOk& e) { seen.push_back("login " + e.user.name); });
     c += client.events().connectionLost.connect([&](const gsv::ConnectionLost& e) { seen.push_back(e.reason); });
-    client.connect("127.0.0.1", doc["ports"]["ws"].get<int>());
+    client.connect("127.0.0.1", server.wsPort());
     ASSERT_TRUE(turnUntil([&] { return seen.size() == 1; }));
     ASSERT_TRUE(client.isConnected()) << seen[0];
     client.login("dev1", token, "myOrvantaDemo");
     ASSERT_TRUE(turnUntil([&] { return seen.size() == 2; }));
     EXPECT_EQ(seen[1], "login dev1") << log();
 
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    server.terminate();
     const platform::Seconds stopAt = loop.now();
     ASSERT_TRUE(turnUntil([&] { return seen.size() == 3; }, 2));
     EXPECT_NE(seen[2].find("server stopping"), std::string::npos) << seen[2];
-    ASSERT_TRUE(turnUntil([&] { return reaped = reaped || ::waitpid(pid, &status, WNOHANG) == pid; }, 2)) << log();
+    ASSERT_TRUE(turnUntil([&] { return server.exited(); }, 2)) << log();
     EXPECT_LT(loop.now() - stopAt, 2.0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << log();
+    EXPECT_EQ(server.exitCode(), 0) << log();
 }
 
 // [SECTION] Opening
