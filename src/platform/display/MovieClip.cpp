@@ -246,6 +246,9 @@ void MovieClip::step() {
     if (!(frameRate_ > 0)) return;
     playedTime_ += elapsed;
     const double frameTime = 1.0 / frameRate_;
+    // Most steps come between two of the clip's frames: those are told apart without the division, with a margin
+    // that leaves every close call to the exact count below.
+    if (playedTime_ + 1e-6 < frameTime * (1 - 1e-9)) return;
     // A tolerance for the rounding of the loop's microsecond clock, so that 24 frames fit in exactly one second.
     int due = static_cast<int>(std::floor((playedTime_ + 1e-6) / frameTime));
     if (due <= 0) return;
