@@ -23,7 +23,7 @@ namespace {
 constexpr double kPressedScale = 0.85;
 // Frames a placement's poses are listed for, at most; a longer range (which no art has) searches its poses.
 constexpr int kMostListedFrames = 4096;
-}
+}  // namespace
 
 // [SECTION] Life
 
