@@ -4,11 +4,6 @@
 // end-of-game summary. The time per computer decision on its own is StrategyBench's.
 //
 // The app and its table are built with the timer paused: the figure is the game, not the screen's build.
-//
-// FIXME: the long seeded game (seed 7, 22 rounds) still costs about 154 M instructions under callgrind against the
-// 150 M aimed for (the mean over sixteen games is about 132 M). What is left is spread thin: the loop's turns and
-// frames, the turn light's clip (every frame it shows walks its whole timeline), a tween started for every card of
-// a hand that moves, the hit boxes built again for each tap, and the driver's own look under the finger.
 
 #include <benchmark/benchmark.h>
 

@@ -57,6 +57,7 @@ platform::MovieClip* ARRANGE::turnLight(int panel) {
         return nullptr;
     }
     light.seat = seat;
+    light.show = led->frameOfLabel("show").value_or(0);
     if (auto owned = led->weak_from_this().lock()) light.led = std::static_pointer_cast<platform::MovieClip>(owned);
     return led;
 }
@@ -67,13 +68,23 @@ void ARRANGE::check_player2() {
     for (int panel = 0; panel < 4; ++panel) {
         auto* led = turnLight(panel);
         if (!led) continue;
+        const int show = lights_[static_cast<std::size_t>(panel)].show;
+        if (show == 0) {
+            // No frame to light or rest at: the clip says so in its trace.
+            if (panel == litPanel) {
+                led->gotoAndPlay("show");
+            } else {
+                led->gotoAndStop("show");
+            }
+            continue;
+        }
         if (panel == litPanel) {
-            led->gotoAndPlay("show");
+            led->gotoAndPlay(show);
             continue;
         }
         // A light already stopped at rest is left as it is.
-        if (!led->isPlaying() && led->frameOfLabel("show") == led->currentFrame()) continue;
-        led->gotoAndStop("show");
+        if (!led->isPlaying() && led->currentFrame() == show) continue;
+        led->gotoAndStop(show);
     }
 }
 

@@ -57,6 +57,7 @@ private:
     struct Light {
         const platform::Container* seat = nullptr;
         std::weak_ptr<platform::MovieClip> led;
+        int show = 0;  // the light's frame labelled "show", 0 when it has none
     };
 
     Start_gsv& gsv_;

@@ -29,6 +29,14 @@ connection::Start_gsv& gsvOf() {
     return *table::Table::app().gsv_class;
 }
 
+// Whether setting this text in this colour would leave the field as it is: the same text, in one run of the
+// field's own format, which already has the colour.
+bool showsAlready(const platform::TextField& field, const std::string& text, platform::Rgb color) {
+    const auto& runs = field.runs();
+    return field.format().color == color && field.text() == text && runs.size() == 1 && runs.front().text == text &&
+           runs.front().format == field.format();
+}
+
 }  // namespace
 
 TRICK_OFFLINE::TRICK_OFFLINE(StartGame& engine, table::Table& table) : engine_(engine), table_(table) {}
@@ -160,11 +168,24 @@ void TRICK_OFFLINE::RemoveLastTrick() {
 
 // [SECTION] Tricks texts
 
+platform::TextField* TRICK_OFFLINE::tricksText(int seat) {
+    platform::Container* panel = table_.seatPanel(seat - 1);
+    TricksText& known = tricksTexts_[static_cast<std::size_t>(seat - 1)];
+    // A panel made anew, or a text taken out of its panel, is looked up again.
+    if (auto text = known.text.lock(); text && panel && known.panel == panel && panel->contains(text.get()))
+        return text.get();
+    known = {};
+    auto* text = panel ? dynamic_cast<platform::TextField*>(panel->find("panel_score.tricks")) : nullptr;
+    if (!text) return nullptr;
+    known.panel = panel;
+    if (auto owned = text->weak_from_this().lock()) known.text = std::static_pointer_cast<platform::TextField>(owned);
+    return text;
+}
+
 void TRICK_OFFLINE::UpdateTricksText() {
     connection::Start_gsv& gsv = gsvOf();
     for (int seat = 1; seat <= kSeats; ++seat) {
-        platform::Container* panel = table_.seatPanel(seat - 1);
-        auto* text = panel ? dynamic_cast<platform::TextField*>(panel->find("panel_score.tricks")) : nullptr;
+        platform::TextField* text = tricksText(seat);
         if (!text) {
             table::Table::app().dtrace("offline: panel " + std::to_string(seat - 1) + " has no tricks text");
             continue;
@@ -172,13 +193,18 @@ void TRICK_OFFLINE::UpdateTricksText() {
         const int won = engine_.tricksWonOf(seat);
         const int call = gsv.finalCallOf(seat);
         const bool fixed = call >= 0;
+        const platform::Rgb color = !fixed        ? kOpenCallColor
+                                    : won == call ? kCallMadeColor
+                                    : won > call  ? kOverCallColor
+                                                  : kOpenCallColor;
+        std::string shown = std::to_string(won) + "/" + (fixed ? std::to_string(call) : std::string("-"));
+        // Most updates come after a trick that changed one seat's count: the other texts already say it, in their
+        // colour and in one run of the field's format, and are left alone.
+        if (showsAlready(*text, shown, color)) continue;
         platform::TextFormat format = text->format();
-        format.color = !fixed        ? kOpenCallColor
-                       : won == call ? kCallMadeColor
-                       : won > call  ? kOverCallColor
-                                     : kOpenCallColor;
+        format.color = color;
         text->setFormat(format);
-        text->setText(std::to_string(won) + "/" + (fixed ? std::to_string(call) : std::string("-")));
+        text->setText(std::move(shown));
     }
 }
 

@@ -8,6 +8,7 @@
 //   [SECTION] Last trick
 //   [SECTION] Tricks texts
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,10 @@ class TableDeck;
 namespace table {
 class Table;
 }
+namespace platform {
+class Container;
+class TextField;
+}  // namespace platform
 
 namespace offline {
 
@@ -77,8 +82,16 @@ public:
     CardView lastCard1, lastCard2, lastCard3, lastCard4;
 
 private:
+    // The tricks text of a seat's panel, looked up once per panel.
+    platform::TextField* tricksText(int seat);
+
     StartGame& engine_;
     table::Table& table_;
+    struct TricksText {
+        const platform::Container* panel = nullptr;
+        std::weak_ptr<platform::TextField> text;
+    };
+    std::array<TricksText, 4> tricksTexts_{};
     // Guards the sweep tweens and the delayed last-trick view: none outlives the trick routine.
     platform::Lifetime lifetime_;
 };

@@ -829,6 +829,28 @@ TEST_F(OfflineRound, TheTricksTextsStartWhiteAndFollowEveryTrick) {
     }
 }
 
+// The texts are found once per panel; a text put into its panel anew is the one written, and a text that reads
+// right in other runs is written again as one run.
+TEST_F(OfflineRound, TheTricksTextPutIntoItsPanelAnewIsTheOneWritten) {
+    platform::TextField* old = tricksText(2);
+    ASSERT_NE(old, nullptr);
+    platform::Container* holder = old->parent();
+    auto fresh = std::make_shared<platform::TextField>();
+    fresh->setName("tricks");
+    fresh->setText("stale");
+    holder->removeChild(old);
+    holder->addChild(fresh);
+    tricksText(3)->setHtmlText("<b>0/-</b>");
+
+    engine()._TrickOffline->UpdateTricksText();
+    EXPECT_EQ(fresh->text(), "0/-");
+    EXPECT_EQ(fresh->format().color, kWhite);
+    platform::TextField* rich = tricksText(3);
+    EXPECT_EQ(rich->text(), "0/-");
+    ASSERT_EQ(rich->runs().size(), 1u);
+    EXPECT_EQ(rich->runs().front().format, rich->format()) << "the bold run is gone";
+}
+
 // [SECTION] Leaving the table
 
 enum class Leave { ByTheQuitBox, ByAnotherScreen };

@@ -47,7 +47,13 @@ Loop::~Loop() = default;
 
 Loop::Micros Loop::toMicros(Seconds s) {
     if (!(s > 0)) return 0;  // negative and NaN delays mean "as soon as possible"
-    return static_cast<Micros>(std::llround(s * kMicrosPerSecond));
+    const double micros = s * kMicrosPerSecond;
+    if (!(micros < 0x1p62)) return static_cast<Micros>(std::llround(micros));
+    // Halves away from zero, as llround does, without the library call that every advance and delayed call made:
+    // the fraction left after cutting off the whole part is exact.
+    auto whole = static_cast<Micros>(micros);
+    if (micros - static_cast<double>(whole) >= 0.5) ++whole;
+    return whole;
 }
 
 Loop::Micros Loop::realMicros() const {
@@ -165,14 +171,23 @@ bool Loop::framesWanted() const {
     return false;
 }
 
+namespace {
+// The next frame slot once the clock has left the slot figured after the last frame, or before that slot is figured.
+[[gnu::noinline]] std::int64_t figureNextFrameAt(std::int64_t now, std::int64_t lastFrameAt,
+                                                 std::int64_t& slotAfterLastFrame) {
+    if (slotAfterLastFrame == 0) slotAfterLastFrame = frameTime(frameIndexAtOrAfter(lastFrameAt + 1));
+    if (now <= slotAfterLastFrame) return slotAfterLastFrame;
+    const std::int64_t after = std::max(now, lastFrameAt + 1);
+    return frameTime(frameIndexAtOrAfter(after));
+}
+}  // namespace
+
 Loop::Micros Loop::nextFrameAt() const {
     // The slot after the last frame is figured once per frame; the clock has passed it only when frames were not
     // wanted for a while.
     const Micros now = nowMicros();
-    if (slotAfterLastFrame_ == 0) slotAfterLastFrame_ = frameTime(frameIndexAtOrAfter(lastFrameAt_ + 1));
-    if (now <= slotAfterLastFrame_) return slotAfterLastFrame_;
-    const Micros after = std::max(now, lastFrameAt_ + 1);
-    return frameTime(frameIndexAtOrAfter(after));
+    if (slotAfterLastFrame_ != 0 && now <= slotAfterLastFrame_) return slotAfterLastFrame_;
+    return figureNextFrameAt(now, lastFrameAt_, slotAfterLastFrame_);
 }
 
 void Loop::runFrame() {
@@ -260,7 +275,12 @@ bool Loop::runNext(Micros limit) {
 void Loop::advance(Seconds seconds) {
     const Micros target = virtualNow_ + toMicros(seconds);
     while (true) {
-        runPolls();
+        // A loop with nothing to poll, the offline game's, skips the walk; it still lets go of listeners that went.
+        if (!pollers_.empty() || anyDead_) {
+            runPolls();
+        } else {
+            pollsBusy_ = false;
+        }
         if (!runNext(target)) break;
     }
     virtualNow_ = std::max(virtualNow_, target);

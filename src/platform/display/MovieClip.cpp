@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/core/Trace.h"
 #include "platform/display/Stage.h"
@@ -20,7 +21,9 @@ namespace platform {
 
 namespace {
 constexpr double kPressedScale = 0.85;
-}
+// Frames a placement's poses are listed for, at most; a longer range (which no art has) searches its poses.
+constexpr int kMostListedFrames = 4096;
+}  // namespace
 
 // [SECTION] Life
 
@@ -147,6 +150,7 @@ void MovieClip::placeOnFrames(std::shared_ptr<DisplayObject> child, int first, i
     if (it != timeline_.end()) {
         it->first = first;
         it->last = last;
+        listPoses(*it);
     } else {
         timeline_.push_back(Placement{std::move(child), first, last, {}});
     }
@@ -161,18 +165,45 @@ void MovieClip::setPose(const DisplayObject* child, int frame, FramePose pose) {
         return;
     }
     it->poses[frame] = pose;
+    listPoses(*it);
     if (currentFrame_ >= it->first && currentFrame_ <= it->last) applyPose(*it, currentFrame_);
 }
 
 // [SECTION] Showing a frame
 
+void MovieClip::listPoses(Placement& placement) {
+    // The list points into the map's nodes, which stay where they are while the placement moves.
+    static_assert(std::is_nothrow_move_constructible_v<Placement>);
+    placement.byFrame.clear();
+    if (placement.poses.empty() || placement.last - placement.first >= kMostListedFrames) return;
+    placement.byFrame.assign(static_cast<std::size_t>(placement.last - placement.first + 1), nullptr);
+    // A frame shows the pose keyed at it or at the nearest frame before it, unless that key lies before the range.
+    auto key = placement.poses.begin();
+    const FramePose* holding = nullptr;
+    for (int frame = placement.first; frame <= placement.last; ++frame) {
+        for (; key != placement.poses.end() && key->first <= frame; ++key) {
+            if (key->first >= placement.first) holding = &key->second;
+        }
+        placement.byFrame[static_cast<std::size_t>(frame - placement.first)] = holding;
+    }
+}
+
 void MovieClip::applyPose(const Placement& placement, int frame) {
+    if (placement.poses.empty()) return;
+    if (!placement.byFrame.empty()) {
+        const auto at = static_cast<std::size_t>(frame - placement.first);
+        if (frame < placement.first || at >= placement.byFrame.size()) return;
+        if (const FramePose* pose = placement.byFrame[at]) setPoseOf(*placement.child, *pose);
+        return;
+    }
     auto it = placement.poses.upper_bound(frame);
     if (it == placement.poses.begin()) return;
     --it;
     if (it->first < placement.first) return;
-    const FramePose& pose = it->second;
-    DisplayObject& child = *placement.child;
+    setPoseOf(*placement.child, it->second);
+}
+
+void MovieClip::setPoseOf(DisplayObject& child, const FramePose& pose) {
     if (pose.x) child.setX(*pose.x);
     if (pose.y) child.setY(*pose.y);
     if (pose.scaleX) child.setScaleX(*pose.scaleX);
@@ -246,6 +277,9 @@ void MovieClip::step() {
     if (!(frameRate_ > 0)) return;
     playedTime_ += elapsed;
     const double frameTime = 1.0 / frameRate_;
+    // Most steps come between two of the clip's frames: those are told apart without the division, with a margin
+    // that leaves every close call to the exact count below.
+    if (playedTime_ + 1e-6 < frameTime * (1 - 1e-9)) return;
     // A tolerance for the rounding of the loop's microsecond clock, so that 24 frames fit in exactly one second.
     int due = static_cast<int>(std::floor((playedTime_ + 1e-6) / frameTime));
     if (due <= 0) return;

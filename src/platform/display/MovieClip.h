@@ -70,7 +70,13 @@ private:
         int first = 1;
         int last = 1;
         std::map<int, FramePose> poses;
+        // The pose of each frame first..last, null where none holds, made again whenever the poses or the frames
+        // change: a playing clip poses its children on every frame. Empty without poses, and for a range too long
+        // to list, where the poses are searched instead.
+        std::vector<const FramePose*> byFrame;
     };
+    static void listPoses(Placement& placement);
+    static void setPoseOf(DisplayObject& child, const FramePose& pose);
     // The caller holds the clip alive: a listener or the frame's script may drop its last owner.
     void showFrame(int frame, bool runScript);
     void applyPose(const Placement& placement, int frame);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -25,6 +26,23 @@ TEST(LoopTest, DelayedCallsRunInTimeOrderThenArmingOrder) {
     loop.advance(0.1);
     EXPECT_EQ(ran, (std::vector<std::string>{"zero", "a@0.2", "b@0.5", "c@0.5"}));
     EXPECT_DOUBLE_EQ(loop.now(), 0.5);
+}
+
+// The clock counts whole microseconds: a delay is taken to the nearest one, a half away from zero, as llround does.
+TEST(LoopTest, DelaysRunAtTheNearestMicrosecond) {
+    for (const double delay : {1e-7, 1.4e-6, 1.6e-6, 2.5e-6, 1.0 / 3, 0.5, 7.0000005, 3600.0000015}) {
+        SCOPED_TRACE(delay);
+        const std::int64_t micros = std::llround(delay * 1e6);
+        Loop loop;
+        bool ran = false;
+        loop.callLater(delay, [&] { ran = true; });
+        if (micros > 0) {
+            loop.advance(static_cast<double>(micros - 1) * 1e-6);
+            EXPECT_FALSE(ran) << "a microsecond early";
+        }
+        loop.advance(1e-6);
+        EXPECT_TRUE(ran);
+    }
 }
 
 TEST(LoopTest, CallNeverRunsInsideTheCallThatArmedIt) {

@@ -98,6 +98,29 @@ TEST(MovieClipTest, PosesApplyTheLatestSetWithinTheSpan) {
     }
     clip.gotoAndStop(9);
     EXPECT_EQ(sprite->parent(), nullptr);
+
+    // Placed again over a span that starts earlier, the pose keyed before the old span now holds from its start.
+    clip.placeOnFrames(sprite, 1, 8);
+    const Case again[] = {{2, 999, 45, 0.5}, {4, 10, 45, 0.5}, {7, 60, 45, 0.5}};
+    for (const Case& c : again) {
+        clip.gotoAndStop(c.frame);
+        EXPECT_DOUBLE_EQ(sprite->x(), c.x) << "placed again, frame " << c.frame;
+    }
+}
+
+TEST(MovieClipTest, PosesHoldOverAVeryLongSpan) {
+    MovieClip clip;
+    auto sprite = named("sprite");
+    clip.placeOnFrames(sprite, 1, 6000);
+    FramePose start, late;
+    start.x = 1;
+    late.x = 2;
+    clip.setPose(sprite.get(), 1, start);
+    clip.setPose(sprite.get(), 5000, late);
+    clip.gotoAndStop(4999);
+    EXPECT_DOUBLE_EQ(sprite->x(), 1);
+    clip.gotoAndStop(6000);
+    EXPECT_DOUBLE_EQ(sprite->x(), 2);
 }
 
 TEST(MovieClipTest, FrameScriptsRunOnEnteringAFrame) {
