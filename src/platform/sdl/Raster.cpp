@@ -412,21 +412,32 @@ void Coverage::fill(Canvas& canvas, const Paint& paint) {
         runs_.push_back({x0, 0.0f});
         float sum = 0;
         float c = 0;
-        for (int x = x0; x < x1; ++x) {
+        auto cell = [&](int x) {
             const float v = a[x];
-            if (v == 0) continue;
+            if (v == 0) return;
             a[x] = 0;
             sum += v;
             float n = sum < 0 ? -sum : sum;
             if (n > 1) n = 1;
             if (n < 1.0f / 512) n = 0;
-            if (n == c) continue;
+            if (n == c) return;
             c = n;
             if (runs_.back().x == x)
                 runs_.back().coverage = c;
             else
                 runs_.push_back({x, c});
+        };
+        int x = x0;
+#if defined(__SSE2__)
+        // Most of a large shape's row is empty cells, inside it or in its hole: they are passed eight at a time.
+        const __m128 zero = _mm_setzero_ps();
+        for (; x + 8 <= x1; x += 8) {
+            const __m128 lo = _mm_loadu_ps(a + x), hi = _mm_loadu_ps(a + x + 4);
+            if (_mm_movemask_ps(_mm_or_ps(_mm_cmpneq_ps(lo, zero), _mm_cmpneq_ps(hi, zero))) == 0) continue;
+            for (int k = 0; k < 8; ++k) cell(x + k);
         }
+#endif
+        for (; x < x1; ++x) cell(x);
         for (int x = x1; x < clearEnd; ++x) a[x] = 0;
         // The clear ends are left out.
         const std::size_t firstRun = runs_.front().coverage > 0 ? 0 : 1;
