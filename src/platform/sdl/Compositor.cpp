@@ -94,6 +94,19 @@ void blendPlain(std::uint32_t* d, std::uint32_t s, int n) {
     for (; i < n; ++i) d[i] = s + scale(d[i], keep);
 }
 
+// Where the stretch of pixels equal to `row[from]` ends. Clear margins and plain fills are most of a large
+// picture's rows, so four pixels are compared at a time.
+int stretchEnd(const std::uint32_t* row, int from, int width) {
+    const std::uint32_t v = row[from];
+    int j = from + 1;
+#if defined(__SSE2__)
+    const __m128i v4 = _mm_set1_epi32(static_cast<int>(v));
+    while (j + 4 <= width && _mm_movemask_epi8(_mm_cmpeq_epi32(load4(row + j), v4)) == 0xFFFF) j += 4;
+#endif
+    while (j < width && row[j] == v) ++j;
+    return j;
+}
+
 }  // namespace
 
 void Picture::assign(std::vector<std::uint32_t> premultiplied, int width, int height) {
@@ -167,8 +180,7 @@ void Picture::addRows(const std::uint32_t* px, int rows) {
         };
         for (int i = 0; i < width_;) {
             const std::uint32_t v = row[i];
-            int j = i + 1;
-            while (j < width_ && row[j] == v) ++j;
+            const int j = stretchEnd(row, i, width_);
             const std::uint32_t a = v >> 24;
             if (a == 0) {
                 if (inRun) close(i);
