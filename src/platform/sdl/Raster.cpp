@@ -168,12 +168,23 @@ void Canvas::blendFlat(int y, int x0, int count, float coverage, const Paint& pa
         } else {
             // What lies under a flat run is mostly of one colour too (a clear canvas, a fill drawn before).
             std::uint32_t under = d[0], result = pixel::over(s, under);
-            for (int i = 0; i < count; ++i) {
+            for (int i = 0; i < count;) {
+#if defined(__SSE2__)
+                // Four pixels at a time while they are all of that one colour.
+                const __m128i under4 = _mm_set1_epi32(static_cast<int>(under));
+                const __m128i result4 = _mm_set1_epi32(static_cast<int>(result));
+                for (; i + 4 <= count; i += 4) {
+                    auto* four = reinterpret_cast<__m128i*>(d + i);
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(four), under4)) != 0xFFFF) break;
+                    _mm_storeu_si128(four, result4);
+                }
+                if (i >= count) break;
+#endif
                 if (d[i] != under) {
                     under = d[i];
                     result = pixel::over(s, under);
                 }
-                d[i] = result;
+                d[i++] = result;
             }
         }
         return;

@@ -112,6 +112,22 @@ TEST(Raster, RowOfStretchesPaintsAsTheSameRowPixelByPixel) {
         }
 }
 
+// A run of one coverage painted at once gives every pixel what painting it alone gives, over a background that
+// changes every few pixels and stays the same for long stretches.
+TEST(Raster, FlatRunPaintsAsItsPixelsOneByOne) {
+    constexpr int w = 150, h = 4;
+    for (const Paint& paint : samplePaints(w, h))
+        for (const float coverage : {1.0f, 0.6f}) {
+            Canvas flat = stripedCanvas(w, h), perPixel = stripedCanvas(w, h);
+            const std::vector<float> same(w, coverage);
+            for (int y = 0; y < h; ++y) {
+                flat.blendFlat(y, 3, w - 5, coverage, paint);
+                perPixel.blendSpan(y, 3, w - 5, same.data(), paint);
+            }
+            EXPECT_EQ(perPixel.pixels(), flat.pixels()) << "coverage " << coverage;
+        }
+}
+
 // An opaque radial gradient filled flat steps from colour to colour along each row instead of taking a root per
 // pixel: it must give the colour the root gives in every pixel, whether a pixel moves many colours (a small
 // gradient), a fraction of one (a screen's felt), the row passes the centre or not, and the gradient is turned.
