@@ -60,12 +60,15 @@ std::optional<std::string> readFile(const fs::path& file, std::string& error) {
         error = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
         return std::nullopt;
     }
+    // Read whole, not a character at a time: every art file is read at start-up to find its class names.
     std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad() || !in.is_open()) {
         error = "read failed";
         return std::nullopt;
     }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
 }
 

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <cwchar>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -17,12 +21,61 @@ using pixel::scale;
 // start than the copy it replaces.
 constexpr int kMinPlainRun = 16;
 
+#if defined(__SSE2__)
+// Four pixels at a time with the very arithmetic of `scale` and `over` in each 16-bit channel, so that the pixels
+// are the same as one at a time: x * a + 128, plus its high byte, then the high byte of that.
+inline __m128i scaleHalf(__m128i channels, __m128i alphas) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, alphas), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Four pixels times their own alphas, given as 255 - alpha per channel of each pixel (`keepLo`, `keepHi`).
+inline __m128i scale4(__m128i p, __m128i keepLo, __m128i keepHi) {
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(scaleHalf(_mm_unpacklo_epi8(p, zero), keepLo),
+                            scaleHalf(_mm_unpackhi_epi8(p, zero), keepHi));
+}
+
+// 255 minus each pixel's alpha, in every channel of that pixel.
+inline void keepOf(__m128i s, __m128i& lo, __m128i& hi) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i l = _mm_unpacklo_epi8(s, zero), h = _mm_unpackhi_epi8(s, zero);
+    lo = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(l, 0xFF), 0xFF));
+    hi = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(h, 0xFF), 0xFF));
+}
+
+// Premultiplied `s` over `d`, four pixels. The sum is taken per pixel, as `over` takes it, so that a channel left
+// one above its alpha by rounding carries the same way.
+inline __m128i over4(__m128i s, __m128i d) {
+    __m128i lo, hi;
+    keepOf(s, lo, hi);
+    return _mm_add_epi32(s, scale4(d, lo, hi));
+}
+
+inline __m128i load4(const std::uint32_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline void store4(std::uint32_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+#endif
+
 void blendRun(std::uint32_t* d, const std::uint32_t* s, int n) {
-    for (int i = 0; i < n; ++i) d[i] = over(s[i], d[i]);
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) store4(d + i, over4(load4(s + i), load4(d + i)));
+#endif
+    for (; i < n; ++i) d[i] = over(s[i], d[i]);
 }
 
 void blendRunFaded(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t alpha) {
-    for (int i = 0; i < n; ++i) d[i] = over(scale(s[i], alpha), d[i]);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi16(static_cast<short>(alpha));
+    for (; i + 4 <= n; i += 4) store4(d + i, over4(scale4(load4(s + i), a, a), load4(d + i)));
+#endif
+    for (; i < n; ++i) d[i] = over(scale(s[i], alpha), d[i]);
 }
 
 // The C library's wide fill is as quick as its memcpy (a fill by hand is not, on the baseline instruction set).
@@ -33,7 +86,25 @@ void fillPixels(std::uint32_t* d, std::uint32_t value, int n) {
 
 void blendPlain(std::uint32_t* d, std::uint32_t s, int n) {
     const std::uint32_t keep = 255 - (s >> 24);
-    for (int i = 0; i < n; ++i) d[i] = s + scale(d[i], keep);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i k = _mm_set1_epi16(static_cast<short>(keep)), s4 = _mm_set1_epi32(static_cast<int>(s));
+    for (; i + 4 <= n; i += 4) store4(d + i, _mm_add_epi32(s4, scale4(load4(d + i), k, k)));
+#endif
+    for (; i < n; ++i) d[i] = s + scale(d[i], keep);
+}
+
+// Where the stretch of pixels equal to `row[from]` ends. Clear margins and plain fills are most of a large
+// picture's rows, so four pixels are compared at a time.
+int stretchEnd(const std::uint32_t* row, int from, int width) {
+    const std::uint32_t v = row[from];
+    int j = from + 1;
+#if defined(__SSE2__)
+    const __m128i v4 = _mm_set1_epi32(static_cast<int>(v));
+    while (j + 4 <= width && _mm_movemask_epi8(_mm_cmpeq_epi32(load4(row + j), v4)) == 0xFFFF) j += 4;
+#endif
+    while (j < width && row[j] == v) ++j;
+    return j;
 }
 
 }  // namespace
@@ -109,8 +180,7 @@ void Picture::addRows(const std::uint32_t* px, int rows) {
         };
         for (int i = 0; i < width_;) {
             const std::uint32_t v = row[i];
-            int j = i + 1;
-            while (j < width_ && row[j] == v) ++j;
+            const int j = stretchEnd(row, i, width_);
             const std::uint32_t a = v >> 24;
             if (a == 0) {
                 if (inRun) close(i);

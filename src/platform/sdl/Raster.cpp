@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/sdl/PixelMath.h"
 
 namespace platform {
@@ -92,16 +96,57 @@ Canvas::Canvas(int width, int height)
 
 namespace {
 
-// Index into a gradient's table at a gradient-space point.
-inline int gradientIndex(bool linear, float qx, float qy) {
-    const float t = linear ? qx * (255.0f / 1638.4f) + 128.0f : std::sqrt(qx * qx + qy * qy) * (255.0f / 819.2f) + 0.5f;
+// The colour index of a radial gradient at a squared distance from its centre (gradient space).
+inline int radialIndex(float squared) {
+    const float t = std::sqrt(squared) * (255.0f / 819.2f) + 0.5f;
     return static_cast<int>(std::min(std::max(t, 0.0f), 255.0f));
 }
 
-// Fills `count` pixels with an opaque gradient at full coverage: the inside of a table's felt.
-template <bool Linear>
-void gradientRun(std::uint32_t* d, int count, const std::uint32_t* table, float qx, float qy, float dx, float dy) {
-    for (int i = 0; i < count; ++i, qx += dx, qy += dy) d[i] = table[gradientIndex(Linear, qx, qy)];
+// Index into a gradient's table at a gradient-space point.
+inline int gradientIndex(bool linear, float qx, float qy) {
+    if (!linear) return radialIndex(qx * qx + qy * qy);
+    const float t = qx * (255.0f / 1638.4f) + 128.0f;
+    return static_cast<int>(std::min(std::max(t, 0.0f), 255.0f));
+}
+
+// Fills `count` pixels with an opaque linear gradient at full coverage.
+void linearRun(std::uint32_t* d, int count, const std::uint32_t* table, float qx, float qy, float dx, float dy) {
+    for (int i = 0; i < count; ++i, qx += dx, qy += dy) d[i] = table[gradientIndex(true, qx, qy)];
+}
+
+// Fills `count` pixels with an opaque radial gradient at full coverage: the inside of a table's felt, most of a
+// screen. The positions are stepped one by one as everywhere else, then their colours found four at a time with the
+// very operations `radialIndex` does one at a time, so that the pixels are the same.
+void radialRun(std::uint32_t* d, int count, const std::uint32_t* table, float qx, float qy, float dx, float dy) {
+#if !defined(__SSE2__)
+    for (int i = 0; i < count; ++i, qx += dx, qy += dy) d[i] = table[gradientIndex(false, qx, qy)];
+#else
+    constexpr int kChunk = 64;
+    alignas(16) float xs[kChunk], ys[kChunk];
+    alignas(16) std::int32_t index[4];
+    const __m128 toIndex = _mm_set1_ps(255.0f / 819.2f), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps(),
+                 last = _mm_set1_ps(255.0f);
+    for (int done = 0; done < count; done += kChunk) {
+        const int n = std::min(kChunk, count - done);
+        for (int i = 0; i < n; ++i, qx += dx, qy += dy) {
+            xs[i] = qx;
+            ys[i] = qy;
+        }
+        std::uint32_t* out = d + done;
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128 x = _mm_load_ps(xs + i), y = _mm_load_ps(ys + i);
+            const __m128 squared = _mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y));
+            const __m128 t = _mm_add_ps(_mm_mul_ps(_mm_sqrt_ps(squared), toIndex), half);
+            _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, zero), last)));
+            out[i] = table[index[0]];
+            out[i + 1] = table[index[1]];
+            out[i + 2] = table[index[2]];
+            out[i + 3] = table[index[3]];
+        }
+        for (; i < n; ++i) out[i] = table[radialIndex(xs[i] * xs[i] + ys[i] * ys[i])];
+    }
+#endif
 }
 
 }  // namespace
@@ -123,12 +168,23 @@ void Canvas::blendFlat(int y, int x0, int count, float coverage, const Paint& pa
         } else {
             // What lies under a flat run is mostly of one colour too (a clear canvas, a fill drawn before).
             std::uint32_t under = d[0], result = pixel::over(s, under);
-            for (int i = 0; i < count; ++i) {
+            for (int i = 0; i < count;) {
+#if defined(__SSE2__)
+                // Four pixels at a time while they are all of that one colour.
+                const __m128i under4 = _mm_set1_epi32(static_cast<int>(under));
+                const __m128i result4 = _mm_set1_epi32(static_cast<int>(result));
+                for (; i + 4 <= count; i += 4) {
+                    auto* four = reinterpret_cast<__m128i*>(d + i);
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(four), under4)) != 0xFFFF) break;
+                    _mm_storeu_si128(four, result4);
+                }
+                if (i >= count) break;
+#endif
                 if (d[i] != under) {
                     under = d[i];
                     result = pixel::over(s, under);
                 }
-                d[i] = result;
+                d[i++] = result;
             }
         }
         return;
@@ -141,9 +197,9 @@ void Canvas::blendFlat(int y, int x0, int count, float coverage, const Paint& pa
     const std::uint32_t* table = paint.table.data();
     if (c >= 255 && paint.opaque) {
         if (linear)
-            gradientRun<true>(d, count, table, qx, qy, dx, dy);
+            linearRun(d, count, table, qx, qy, dx, dy);
         else
-            gradientRun<false>(d, count, table, qx, qy, dx, dy);
+            radialRun(d, count, table, qx, qy, dx, dy);
         return;
     }
     for (int i = 0; i < count; ++i, qx += dx, qy += dy) put(d[i], table[gradientIndex(linear, qx, qy)], c);
@@ -365,19 +421,30 @@ void Coverage::fill(Canvas& canvas, const Paint& paint) {
         runs_.push_back({x0, 0.0f});
         float sum = 0;
         float c = 0;
-        for (int x = x0; x < x1; ++x) {
+        auto cell = [&](int x) {
             const float v = a[x];
-            if (v == 0) continue;
+            if (v == 0) return;
             a[x] = 0;
             sum += v;
             const float n = coverageOf(sum);
-            if (n == c) continue;
+            if (n == c) return;
             c = n;
             if (runs_.back().x == x)
                 runs_.back().coverage = c;
             else
                 runs_.push_back({x, c});
+        };
+        int x = x0;
+#if defined(__SSE2__)
+        // Most of a large shape's row is empty cells, inside it or in its hole: they are passed eight at a time.
+        const __m128 zero = _mm_setzero_ps();
+        for (; x + 8 <= x1; x += 8) {
+            const __m128 lo = _mm_loadu_ps(a + x), hi = _mm_loadu_ps(a + x + 4);
+            if (_mm_movemask_ps(_mm_or_ps(_mm_cmpneq_ps(lo, zero), _mm_cmpneq_ps(hi, zero))) == 0) continue;
+            for (int k = 0; k < 8; ++k) cell(x + k);
         }
+#endif
+        for (; x < x1; ++x) cell(x);
         for (int x = x1; x < clearEnd; ++x) a[x] = 0;
         // The clear ends are left out.
         const std::size_t firstRun = runs_.front().coverage > 0 ? 0 : 1;

@@ -108,7 +108,14 @@ std::vector<std::uint32_t> mixedRows(int w, int h) {
             if (band % 5 == 1) p = 0xFF204060;  // opaque, one colour
             if (band % 5 == 2) p = 0x80401010;  // translucent, one colour
             if (band % 5 == 3) p = 0xFF000000u | static_cast<std::uint32_t>(x * 3 + y);  // opaque, varied
-            if (band % 5 == 4) p = 0x40000000u | static_cast<std::uint32_t>(x % 0x40);   // translucent, varied
+            if (band % 5 == 4) {
+                // Translucent, every pixel of another alpha and colour; now and then a channel one above its
+                // alpha, as rounding leaves them.
+                const std::uint32_t a = 1 + static_cast<std::uint32_t>(x * 37 + y * 11) % 254;
+                const std::uint32_t r = a * static_cast<std::uint32_t>(x % 7) / 6, g = a - r,
+                                    b = (x + y) % 5 ? a / 2 : a + 1;
+                p = (a << 24) | (r << 16) | (g << 8) | b;
+            }
         }
     }
     return px;

@@ -112,6 +112,55 @@ TEST(Raster, RowOfStretchesPaintsAsTheSameRowPixelByPixel) {
         }
 }
 
+// A run of one coverage painted at once gives every pixel what painting it alone gives, over a background that
+// changes every few pixels and stays the same for long stretches.
+TEST(Raster, FlatRunPaintsAsItsPixelsOneByOne) {
+    constexpr int w = 150, h = 4;
+    for (const Paint& paint : samplePaints(w, h))
+        for (const float coverage : {1.0f, 0.6f}) {
+            Canvas flat = stripedCanvas(w, h), perPixel = stripedCanvas(w, h);
+            const std::vector<float> same(w, coverage);
+            for (int y = 0; y < h; ++y) {
+                flat.blendFlat(y, 3, w - 5, coverage, paint);
+                perPixel.blendSpan(y, 3, w - 5, same.data(), paint);
+            }
+            EXPECT_EQ(perPixel.pixels(), flat.pixels()) << "coverage " << coverage;
+        }
+}
+
+// An opaque radial gradient filled flat steps from colour to colour along each row instead of taking a root per
+// pixel: it must give the colour the root gives in every pixel, whether a pixel moves many colours (a small
+// gradient), a fraction of one (a screen's felt), the row passes the centre or not, and the gradient is turned.
+TEST(Raster, OpaqueRadialRunGivesTheColoursLookedUpPerPixel) {
+    constexpr int w = 400, h = 24;
+    Gradient g;
+    g.kind = Gradient::Kind::Radial;
+    g.colors = {0x0000FF, 0xFF0000};  // a colour of its own for every index
+    struct Case {
+        const char* what;
+        Rect box;
+        double angle;
+        double rowSpacing;  // canvas rows stand this far apart on the gradient, so that a few rows reach far
+    };
+    for (const Case c : {Case{"small, many colours a pixel", {150, 2, 40, 30}, 0, 1},
+                         Case{"screen-sized, centre crossed", {-760, -528, 1920, 1080}, 0, 23.3},
+                         Case{"centre far off the row", {900, 400, 1600, 900}, 0, 7},
+                         Case{"turned, squeezed", {20, -10, 700, 90}, 37, 3.1}}) {
+        const Matrix toLocal{1, 0, 0, c.rowSpacing, 0, 0};
+        g.box = c.box;
+        g.angle = c.angle;
+        const Paint paint = Paint::gradient(g, toLocal, c.box);
+        ASSERT_TRUE(paint.opaque);
+        Canvas flat(w, h), perPixel(w, h);
+        const std::vector<float> full(w, 1.0f);
+        for (int y = 0; y < h; ++y) {
+            flat.blendFlat(y, 0, w, 1.0f, paint);
+            perPixel.blendSpan(y, 0, w, full.data(), paint);
+        }
+        EXPECT_EQ(perPixel.pixels(), flat.pixels()) << c.what;
+    }
+}
+
 // Filling a shape gives the pixels of handing its coverage over row by row: outlines with holes, edges that cross,
 // slivers thinner than a pixel, shapes cut by the canvas's edges.
 TEST(Raster, FilledShapeMatchesItsCoveragePaintedRowByRow) {
