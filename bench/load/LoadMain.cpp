@@ -17,7 +17,8 @@
 //
 // --mode table: the four at each table play its game instead of chatting, each seat answering its turn 100 to
 // 300 ms after the reply that gave it arrived; the relay time is from a move's sending to its reply's arrival at each
-// of the four ("Bid", "Call" and "Card"; a "Dash" answer is held by the table until all four are in).
+// of the four ("Bid", "Call" and "Card"; a "Dash" answer is held by the table until all four are in). The tables
+// sit down over a few seconds (some 200 a second), not all in the same instant.
 
 #include <poll.h>
 #include <sched.h>
@@ -579,11 +580,15 @@ int main(int argc, char** argv) {
         workers.emplace_back([&, t] {
             pin(o.core + 1 + t);
             auto& io = *ios[static_cast<std::size_t>(t)];
-            // Connections open in steps, so that the server's accept queue is never flooded.
+            // Connections open in steps, so that the server's accept queue is never flooded. Tables open one per
+            // thread a step, some 200 a second: opened all at once they would deal, end their rounds and get
+            // their keep-alive pings at the same moments for the whole run, as tables never do.
             asio::steady_timer ramp(io);
             std::size_t next = static_cast<std::size_t>(t);
+            const int groupsPerStep = shared.tables ? 1 : 25;
             std::function<void()> step = [&] {
-                for (int k = 0; k < 25 && next < groups.size(); ++k, next += static_cast<std::size_t>(threads))
+                for (int k = 0; k < groupsPerStep && next < groups.size();
+                     ++k, next += static_cast<std::size_t>(threads))
                     for (auto& c : groups[next]) c->start();
                 if (next < groups.size()) {
                     ramp.expires_after(std::chrono::milliseconds(10));

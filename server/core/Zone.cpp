@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/core/Trace.h"
+#include "server/core/ReplyText.h"
 
 namespace server::core {
 
@@ -116,8 +117,9 @@ public:
             trace("room " + std::to_string(roomId_) + ": reply to a user not in the room dropped");
             return;
         }
-        if (Session* s = zone_.sessionOfUser(userId))
-            zone_.send(*s, gsv::ExtensionResponse{std::string(command), params, roomId_});
+        if (Session* s = zone_.sessionOfUser(userId)) {
+            if (const auto text = reply(command, params)) zone_.sendText(*s, *text);
+        }
     }
     void sendToEach(const std::vector<int>& userIds, std::string_view command, const GsvObject& params) override {
         const RoomState* state = zone_.roomState(roomId_);
@@ -130,7 +132,7 @@ public:
             }
             Session* s = zone_.sessionOfUser(userId);
             if (!s) continue;
-            if (!text) text = zone_.encode(gsv::ExtensionResponse{std::string(command), params, roomId_});
+            if (!text) text = reply(command, params);
             if (!text) return;
             zone_.sendText(*s, *text);
         }
@@ -138,7 +140,7 @@ public:
     void sendToAll(std::string_view command, const GsvObject& params) override {
         RoomState* state = zone_.roomState(roomId_);
         if (!state) return;
-        const auto text = zone_.encode(gsv::ExtensionResponse{std::string(command), params, roomId_});
+        const auto text = reply(command, params);
         if (!text) return;
         for (int userId : state->members)
             if (Session* s = zone_.sessionOfUser(userId)) zone_.sendText(*s, *text);
@@ -175,6 +177,11 @@ public:
 
 private:
     const RoomRecord& record() const { return *zone_.directory_->room(roomId_); }
+    // A reply's text, written directly where the record allows it (the table's always do).
+    std::optional<std::string> reply(std::string_view command, const GsvObject& params) const {
+        if (auto text = extensionResponseText(command, params, roomId_)) return text;
+        return zone_.encode(gsv::ExtensionResponse{std::string(command), params, roomId_});
+    }
     // Membership changes wait until the extension's current call has returned; they die with the room.
     void later(std::function<void(Zone&, int)> change) {
         callLater(0, [this, change = std::move(change)] { change(zone_, roomId_); });

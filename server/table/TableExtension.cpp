@@ -33,10 +33,12 @@ Identity TableExtension::identityOf(const core::Member& user) const {
 }
 
 void TableExtension::joined(const core::Member& user, core::Arrival) {
+    userIds_[user.accountId] = user.userId;
     apply(state_.joined(context_.now(), identityOf(user)));
 }
 
 void TableExtension::left(const core::Member& user) {
+    userIds_.erase(user.accountId);
     apply(state_.left(context_.now(), user.accountId));
 }
 
@@ -58,11 +60,9 @@ void TableExtension::request(const core::Member& from, std::string_view command,
 void TableExtension::apply(Effects fx) {
     for (const auto& line : fx.traces)
         platform::debugTrace(kTrace, "room " + std::to_string(context_.roomId()) + ": " + line);
-    const auto members = context_.members();
-    auto userIdOf = [&members](const std::string& account) {
-        for (const auto& m : members)
-            if (m.accountId == account) return m.userId;
-        return 0;
+    auto userIdOf = [this](const std::string& account) {
+        const auto it = userIds_.find(account);
+        return it == userIds_.end() ? 0 : it->second;
     };
     // The rewards are credited before the game's end goes out, so that a seat that reads its points on the
     // summary finds them. One game per table: the room's id and name tell its game apart from any other.
@@ -115,15 +115,24 @@ void TableExtension::apply(Effects fx) {
 }
 
 void TableExtension::arm() {
+    const auto due = state_.nextDue();
+    // Most moves put the next automatic move later (a human's turn time starts again): the call already armed
+    // stays, and when it comes early it only arms the one that is due. It is moved only for something sooner.
+    if (due_ && due && dueAt_ <= *due) return;
     if (due_) context_.cancel(due_);
     due_ = 0;
-    const auto due = state_.nextDue();
     if (!due) return;
+    dueAt_ = *due;
     due_ = context_.callLater(std::max(0.0, *due - context_.now()), [this] { onDue(); });
 }
 
 void TableExtension::onDue() {
     due_ = 0;
+    const auto due = state_.nextDue();
+    if (due && *due > context_.now()) {
+        arm();
+        return;
+    }
     apply(state_.advance(context_.now()));
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "server/core/Extension.h"
 #include "server/core/PicturePolicy.h"
@@ -34,7 +35,11 @@ private:
     core::ExtensionContext& context_;
     core::PicturePolicy pictures_;
     TableState state_;
+    // The members by account, for the replies.
+    std::unordered_map<std::string, int> userIds_;
+    // The armed call, and the time it was armed for.
     core::TimerId due_ = 0;
+    Seconds dueAt_ = 0;
 };
 
 // The factory the registry keeps under the table extension's id; each table deals from a seed of its own.

@@ -16,6 +16,7 @@
 #include <functional>
 #include <iomanip>
 #include <sstream>
+#include <utility>
 
 #include "cards/core/CardHand.h"
 #include "cards/core/CardText.h"
@@ -170,13 +171,13 @@ Effects TableState::joined(Seconds now, const Identity& who) {
         std::any_of(members_.begin(), members_.end(), [&](const Identity& m) { return m.user == who.user; });
     if (known) {
         out.fx.traces.push_back("join of a member already in the room dropped: " + who.user);
-        return out.fx;
+        return std::move(out.fx);
     }
     const bool first = creator_.empty() && members_.empty() && !seatedHumans();
     if (first) creator_ = who.user;
     members_.push_back(who);
     out.fx.replies.push_back({who.user, first ? "RoomCreated" : "UserJoined", Params{}, now, now});
-    return out.fx;
+    return std::move(out.fx);
 }
 
 void TableState::setPicture(const std::string& user, std::string picture) {
@@ -190,15 +191,15 @@ Effects TableState::left(Seconds now, const std::string& user) {
         std::find_if(members_.begin(), members_.end(), [&](const Identity& m) { return m.user == user; });
     if (member != members_.end()) {
         members_.erase(member);
-        return out.fx;
+        return std::move(out.fx);
     }
     const int s = seatOf(user);
     if (s == offline::kNoSeat) {
         out.fx.traces.push_back("leave of a user not in the room dropped: " + user);
-        return out.fx;
+        return std::move(out.fx);
     }
     vacate(out, s);
-    return out.fx;
+    return std::move(out.fx);
 }
 
 void TableState::seatMember(Out& out, Identity who, int s) {
@@ -266,16 +267,16 @@ Effects TableState::request(Seconds now, const std::string& user, const std::str
     Out out{now, {}};
     if (cmd == "AdminJoin") {
         onAdminJoin(out, user, params);
-        return out.fx;
+        return std::move(out.fx);
     }
     if (cmd == "joinRoom") {
         onJoinRoom(out, user, params);
-        return out.fx;
+        return std::move(out.fx);
     }
     const int s = seatOf(user);
     if (s == offline::kNoSeat) {
         refuse(out, user, cmd, "no seat");
-        return out.fx;
+        return std::move(out.fx);
     }
     if (cmd == "FT")
         onStartVote(out, s);
@@ -293,7 +294,7 @@ Effects TableState::request(Seconds now, const std::string& user, const std::str
         onSmile(out, s, params);
     else
         refuse(out, user, cmd, "unknown command");
-    return out.fx;
+    return std::move(out.fx);
 }
 
 void TableState::refuse(Out& out, const std::string& user, const std::string& cmd, const std::string& reason) {
@@ -914,7 +915,7 @@ Effects TableState::advance(Seconds now, int limit) {
         autoMove(out, s, isHuman(s));
     }
     out.now = now;
-    return out.fx;
+    return std::move(out.fx);
 }
 
 void TableState::autoMove(Out& out, int s, bool timedOut) {

@@ -201,6 +201,19 @@ std::vector<std::string> GsvObject::keys() const {
     return out;
 }
 
+void GsvObject::visit(Visitor& visitor) const {
+    for (const auto& e : entries_) {
+        if (const bool* b = std::get_if<bool>(&e.value))
+            visitor.onBool(e.key, *b);
+        else if (const std::int32_t* i = std::get_if<std::int32_t>(&e.value))
+            visitor.onInt(e.key, *i);
+        else if (const std::string* t = std::get_if<std::string>(&e.value))
+            visitor.onText(e.key, *t);
+        else
+            visitor.onOther(e.key, static_cast<GsvType>(e.value.index()));
+    }
+}
+
 std::size_t GsvObject::size() const {
     return entries_.size();
 }

@@ -80,6 +80,16 @@ public:
     void clear();
     // In the order they were first put.
     std::vector<std::string> keys() const;
+    // Hands each member to the visitor in key order, without a copy: the flat kinds by value, the others (doubles,
+    // arrays, records) by type only, to be read with the getters if wanted.
+    struct Visitor {
+        virtual ~Visitor() = default;
+        virtual void onBool(const std::string& key, bool value) = 0;
+        virtual void onInt(const std::string& key, std::int32_t value) = 0;
+        virtual void onText(const std::string& key, const std::string& value) = 0;
+        virtual void onOther(const std::string& key, GsvType type) = 0;
+    };
+    void visit(Visitor& visitor) const;
     std::size_t size() const;
     bool empty() const { return size() == 0; }
 
