@@ -13,6 +13,7 @@
 //   [SECTION] Buddies
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/core/Trace.h"
@@ -262,8 +263,18 @@ std::optional<SessionId> Zone::open(SessionLink& link) {
     Session& ref = *s;
     sessions_.emplace(id, std::move(s));
     armSilence(ref);
-    armPing(ref);
+    armPing(ref, firstPingDelay(id));
     return id;
+}
+
+Seconds Zone::firstPingDelay(SessionId id) const {
+    // Sessions opened together (a server start, a burst of reconnections) would otherwise be probed together every
+    // period for as long as they stay, each time a burst of sends and answers that holds up everything behind it.
+    // Each session's first probe falls instead at a phase of its own within the first period; the id's multiple of
+    // the golden ratio spreads any run of consecutive ids evenly over it.
+    constexpr double kGolden = 0.6180339887498949;
+    const double phase = 1.0 - std::fmod(static_cast<double>(id) * kGolden, 1.0);  // (0, 1]
+    return settings_.pingEvery * phase;
 }
 
 void Zone::armSilence(Session& s) {
@@ -280,13 +291,13 @@ void Zone::armSilence(Session& s) {
     }));
 }
 
-void Zone::armPing(Session& s) {
+void Zone::armPing(Session& s, Seconds delay) {
     const SessionId id = s.id;
-    s.pingTimer = ScopedTimer(clock_, clock_.callLater(settings_.pingEvery, [this, id] {
+    s.pingTimer = ScopedTimer(clock_, clock_.callLater(delay, [this, id] {
         Session* s = find(id);
         if (!s) return;
         s->link->ping();
-        armPing(*s);
+        armPing(*s, settings_.pingEvery);
     }));
 }
 

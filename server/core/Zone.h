@@ -121,7 +121,8 @@ private:
     Session* sessionOfAccount(std::string_view accountId);
     void touch(Session& s);
     void armSilence(Session& s);
-    void armPing(Session& s);
+    void armPing(Session& s, Seconds delay);
+    Seconds firstPingDelay(SessionId id) const;
     void drop(Session& s, std::string_view reason);
     void endSession(SessionId id);
     void leaveEverything(Session& s);
