@@ -1,7 +1,7 @@
 // orvanta-load: how many players one orvanta-server process holds on one core, and how fast it relays their chat.
 //
 //   orvanta-load [--mode chat|table] [--clients N] [--seconds S] [--threads T] [--server PATH] [--quick]
-//                [--logins-per-second R] [--core C]
+//                [--logins-per-second R] [--core C] [--series]
 //
 // Starts orvanta-server on a free loopback port with dev accounts, pinned to core C (0 unless told), and N clients
 // spread over T threads pinned to the cores after it. Every client logs in with a dev token, joins "homeChat", and the
@@ -9,7 +9,10 @@
 // "homeChat" as the app does). At its table each client sends one public message every 2 s and the keep-alive "t" every
 // 9 s. Every message carries its send time; each member notes how long it took to arrive. After S seconds of sending
 // (and a short drain) it prints one JSON object: clients held, connections lost, messages sent, arrivals expected and
-// seen, and the p50/p99/max relay time in milliseconds. --quick: 40 clients for 4 s, for the test suite.
+// seen, the p50/p99/max relay time in milliseconds, and how busy the server's core and each client thread were (a
+// client thread that is busy reads late, and its lateness counts as relay time). --series adds the relay p99 of each
+// second of the window, to tell a tail on a beat from one spread over the run. --quick: 40 clients for 4 s, for the
+// test suite.
 // --logins-per-second R: meanwhile an account signed up through the web services logs in R times a second over
 // HTTP (its password hashed at the product's cost on the server's core); the report adds how many logins were
 // answered, per second, and their p50/p99 time.

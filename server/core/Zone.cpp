@@ -232,7 +232,7 @@ Zone::Session* Zone::find(SessionId id) {
 
 Zone::Session* Zone::sessionOfUser(int userId) {
     auto it = users_.find(userId);
-    return it == users_.end() ? nullptr : find(it->second);
+    return it == users_.end() ? nullptr : it->second;
 }
 
 Zone::Session* Zone::sessionOfAccount(std::string_view accountId) {
@@ -494,7 +494,7 @@ void Zone::login(Session& s, const gsv::LoginRequest& r, std::optional<MessageId
     s.invited = accounts_.invitationRooms(s.account.id);
     s.buddyVariables.clear();
     s.buddyVariables.putText(std::string(gsv::kBuddyNickname), s.account.displayName);
-    users_[s.userId] = s.id;
+    users_[s.userId] = &s;
     accountsOnline_[s.account.id] = s.id;
     for (const auto& entry : s.buddyList) followers_[entry.accountId].insert(s.id);
     directory_->setPresence(s.account.id, Presence{s.userId, false, s.buddyVariables});
@@ -542,10 +542,8 @@ gsv::Room Zone::roomView(int roomId, bool withUsers) const {
         room.userCount = static_cast<int>(it->second->members.size());
         if (withUsers) {
             for (int userId : it->second->members) {
-                auto u = users_.find(userId);
-                if (u == users_.end()) continue;
-                auto s = sessions_.find(u->second);
-                if (s != sessions_.end()) room.users.push_back(gsv::User{userId, s->second->account.id});
+                if (auto u = users_.find(userId); u != users_.end())
+                    room.users.push_back(gsv::User{userId, u->second->account.id});
             }
         }
     }

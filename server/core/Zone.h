@@ -188,7 +188,7 @@ private:
     int lobbyId_ = 0;
     // Looked up for every member of every event sent: hashed.
     std::unordered_map<SessionId, std::unique_ptr<Session>> sessions_;
-    std::unordered_map<int, SessionId> users_;
+    std::unordered_map<int, Session*> users_;  // logged-in sessions by user id; each leaves before its session goes
     std::map<std::string, SessionId, std::less<>> accountsOnline_;
     // Sessions whose buddy list holds an account, by that account.
     std::map<std::string, std::set<SessionId>, std::less<>> followers_;
