@@ -125,9 +125,12 @@ struct ServerProcess {
         ::close(fds[1]);
         err = fds[0];
         std::string text;
+        // Two minutes, for a server run under a profiler (--server can name a script that starts it so).
+        const auto until = Clock::now() + std::chrono::seconds(120);
         while (text.find("orvanta-server: ready") == std::string::npos) {
             pollfd p{err, POLLIN, 0};
-            if (::poll(&p, 1, 10000) <= 0) return false;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
             char buf[1024];
             const ssize_t n = ::read(err, buf, sizeof buf);
             if (n <= 0) return false;
@@ -561,6 +564,7 @@ int main(int argc, char** argv) {
     ServerProcess server;
     if (!server.start(o, o.clients)) {
         std::cerr << "orvanta-load: the server did not start\n";
+        server.stop();  // one that started but never said it was ready is not left running
         return 1;
     }
     std::string error;
