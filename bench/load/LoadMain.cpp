@@ -1,7 +1,7 @@
 // orvanta-load: how many players one orvanta-server process holds on one core, and how fast it relays their chat.
 //
 //   orvanta-load [--mode chat|table] [--clients N] [--seconds S] [--threads T] [--server PATH] [--quick]
-//                [--logins-per-second R] [--core C]
+//                [--logins-per-second R] [--core C] [--series]
 //
 // Starts orvanta-server on a free loopback port with dev accounts, pinned to core C (0 unless told), and N clients
 // spread over T threads pinned to the cores after it. Every client logs in with a dev token, joins "homeChat", and the
@@ -9,7 +9,10 @@
 // "homeChat" as the app does). At its table each client sends one public message every 2 s and the keep-alive "t" every
 // 9 s. Every message carries its send time; each member notes how long it took to arrive. After S seconds of sending
 // (and a short drain) it prints one JSON object: clients held, connections lost, messages sent, arrivals expected and
-// seen, and the p50/p99/max relay time in milliseconds. --quick: 40 clients for 4 s, for the test suite.
+// seen, the p50/p99/max relay time in milliseconds, and how busy the server's core and each client thread were (a
+// client thread that is busy reads late, and its lateness counts as relay time). --series adds the relay p99 of each
+// second of the window, to tell a tail on a beat from one spread over the run. --quick: 40 clients for 4 s, for the
+// test suite.
 // --logins-per-second R: meanwhile an account signed up through the web services logs in R times a second over
 // HTTP (its password hashed at the product's cost on the server's core); the report adds how many logins were
 // answered, per second, and their p50/p99 time.
@@ -36,6 +39,7 @@
 #include <boost/beast/websocket.hpp>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -84,7 +88,8 @@ struct Options {
     bool quick = false;
     bool tables = false;  // --mode table
     int loginsPerSecond = 0;
-    int core = 0;  // the server's; the clients' threads take the ones after it
+    int core = 0;         // the server's; the clients' threads take the ones after it
+    bool series = false;  // chat: add the relay p99 of each second of the window
 };
 
 // [SECTION] The server process
@@ -121,9 +126,12 @@ struct ServerProcess {
         ::close(fds[1]);
         err = fds[0];
         std::string text;
+        // Two minutes, for a server run under a profiler (--server can name a script that starts it so).
+        const auto until = Clock::now() + std::chrono::seconds(120);
         while (text.find("orvanta-server: ready") == std::string::npos) {
             pollfd p{err, POLLIN, 0};
-            if (::poll(&p, 1, 10000) <= 0) return false;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
             char buf[1024];
             const ssize_t n = ::read(err, buf, sizeof buf);
             if (n <= 0) return false;
@@ -163,9 +171,10 @@ struct ServerProcess {
     }
 };
 
-// Seconds of CPU the process has used (user and system), from /proc.
-double cpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// Seconds of CPU the process (or one thread of this one) has used, user and system, from /proc.
+double cpuSeconds(pid_t pid, pid_t thread = 0) {
+    std::ifstream in(thread ? "/proc/self/task/" + std::to_string(thread) + "/stat"
+                            : "/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto close = text.rfind(')');
     if (close == std::string::npos) return 0;
@@ -184,6 +193,7 @@ struct Shared {
     std::atomic<int> lost{0};
     std::atomic<bool> sending{false};
     std::atomic<bool> stopping{false};
+    std::atomic<std::int64_t> windowStart{0};  // micros, when sending began
     bool tables = false;
     std::atomic<int> faults{0};
 };
@@ -193,6 +203,10 @@ struct Stats {
     std::int64_t expected = 0;
     std::int64_t arrived = 0;
     std::vector<std::uint32_t> micros;
+    // Chat: the second of the window each arrival fell in, beside its relay time.
+    std::vector<std::uint16_t> second;
+    // CPU seconds the thread used over the window.
+    double cpu = 0;
 };
 
 std::mt19937 seeded(int index) {
@@ -333,9 +347,12 @@ private:
         std::int64_t sent = 0;
         const auto [end, ec] = std::from_chars(message.data(), message.data() + message.size(), sent);
         if (ec != std::errc() || sent == 0) return;
+        const std::int64_t now = nowMicros();
         std::lock_guard lock(statsMutex());
         stats_.arrived++;
-        stats_.micros.push_back(static_cast<std::uint32_t>(std::clamp<std::int64_t>(nowMicros() - sent, 0, 1 << 30)));
+        stats_.micros.push_back(static_cast<std::uint32_t>(std::clamp<std::int64_t>(now - sent, 0, 1 << 30)));
+        stats_.second.push_back(
+            static_cast<std::uint16_t>(std::clamp<std::int64_t>((now - shared_.windowStart) / 1'000'000, 0, 65535)));
     }
 
     // [SECTION] Table mode
@@ -525,6 +542,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             o.tables = mode == "table";
+        } else if (a == "--series") {
+            o.series = true;
         } else if (a == "--core") {
             o.core = std::max(0, std::atoi(next().c_str()));
         } else if (a == "--logins-per-second") {
@@ -532,7 +551,7 @@ int main(int argc, char** argv) {
         } else {
             std::cerr << "usage: orvanta-load [--mode chat|table] [--clients N] [--seconds S] [--threads T] [--server "
                          "PATH] [--quick] "
-                         "[--logins-per-second R] [--core C]\n";
+                         "[--logins-per-second R] [--core C] [--series]\n";
             return 2;
         }
     }
@@ -546,6 +565,7 @@ int main(int argc, char** argv) {
     ServerProcess server;
     if (!server.start(o, o.clients)) {
         std::cerr << "orvanta-load: the server did not start\n";
+        server.stop();  // one that started but never said it was ready is not left running
         return 1;
     }
     std::string error;
@@ -576,8 +596,10 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::thread> workers;
+    std::vector<std::atomic<pid_t>> workerTids(static_cast<std::size_t>(threads));
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
+            workerTids[static_cast<std::size_t>(t)] = ::gettid();
             pin(o.core + 1 + t);
             auto& io = *ios[static_cast<std::size_t>(t)];
             // Connections open in steps, so that the server's accept queue is never flooded. Tables open one per
@@ -613,6 +635,7 @@ int main(int argc, char** argv) {
     Logins logins;
     std::vector<std::thread> loginThreads;
     const bool withLogins = o.loginsPerSecond > 0 && server.httpPort > 0 && webAccount(server);
+    shared.windowStart = nowMicros();
     shared.sending = true;
     if (withLogins) {
         // Four senders, each on its own schedule, so that a slow answer does not hold back the next login.
@@ -641,8 +664,12 @@ int main(int argc, char** argv) {
         }
     }
     const double cpuBefore = cpuSeconds(server.pid);
+    for (int t = 0; t < threads; ++t)
+        stats[static_cast<std::size_t>(t)].cpu = -cpuSeconds(0, workerTids[static_cast<std::size_t>(t)]);
     std::this_thread::sleep_for(std::chrono::seconds(o.seconds));
     const double serverCpu = (cpuSeconds(server.pid) - cpuBefore) / o.seconds;
+    for (int t = 0; t < threads; ++t)
+        stats[static_cast<std::size_t>(t)].cpu += cpuSeconds(0, workerTids[static_cast<std::size_t>(t)]);
     shared.sending = false;
     for (auto& t : loginThreads) t.join();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -655,11 +682,25 @@ int main(int argc, char** argv) {
     const bool serverStopped = server.stop();
 
     Stats all;
+    nlohmann::json clientBusy = nlohmann::json::array();
     for (auto& s : stats) {
+        clientBusy.push_back(std::round(s.cpu / o.seconds * 1000) / 1000);
+        all.second.insert(all.second.end(), s.second.begin(), s.second.end());
         all.sent += s.sent;
         all.expected += s.expected;
         all.arrived += s.arrived;
         all.micros.insert(all.micros.end(), s.micros.begin(), s.micros.end());
+    }
+    // Before the percentiles below reorder the relay times.
+    nlohmann::json relaySeries = nlohmann::json::array();
+    if (o.series && !o.tables) {
+        // Relay p99 per second of arrival: a tail that comes back on a beat shows here as a row of high seconds.
+        std::vector<std::vector<std::uint32_t>> bySecond;
+        for (std::size_t i = 0; i < all.second.size() && i < all.micros.size(); ++i) {
+            if (all.second[i] >= bySecond.size()) bySecond.resize(all.second[i] + 1u);
+            bySecond[all.second[i]].push_back(all.micros[i]);
+        }
+        for (auto& v : bySecond) relaySeries.push_back(std::round(percentile(v, 0.99) * 10) / 10);
     }
     nlohmann::json report{
         {"mode", o.tables ? "table" : "chat"},
@@ -677,6 +718,7 @@ int main(int argc, char** argv) {
           {"p99", percentile(all.micros, 0.99)},
           {"max", percentile(all.micros, 1.0)}}},
         {"serverCoreBusy", serverCpu},
+        {"clientThreadsBusy", clientBusy},
         {"serverStoppedCleanly", serverStopped},
         {"serverStopSeconds", server.stopSeconds},
         {"replyFaults", shared.faults.load()},
@@ -691,6 +733,7 @@ int main(int argc, char** argv) {
             {"perSecond", static_cast<double>(logins.answered) / o.seconds},
             {"ms", {{"p50", percentile(logins.micros, 0.50)}, {"p99", percentile(logins.micros, 0.99)}}}};
     }
+    if (o.series && !o.tables) report["relayP99BySecond"] = relaySeries;
     std::cout << report.dump() << std::endl;
     const bool ok =
         held == o.clients && all.expected == all.arrived && all.sent > 0 && serverStopped && shared.faults == 0;

@@ -13,6 +13,7 @@
 //   [SECTION] Buddies
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/core/Trace.h"
@@ -238,7 +239,7 @@ Zone::Session* Zone::find(SessionId id) {
 
 Zone::Session* Zone::sessionOfUser(int userId) {
     auto it = users_.find(userId);
-    return it == users_.end() ? nullptr : find(it->second);
+    return it == users_.end() ? nullptr : it->second;
 }
 
 Zone::Session* Zone::sessionOfAccount(std::string_view accountId) {
@@ -269,8 +270,18 @@ std::optional<SessionId> Zone::open(SessionLink& link) {
     Session& ref = *s;
     sessions_.emplace(id, std::move(s));
     armSilence(ref);
-    armPing(ref);
+    armPing(ref, firstPingDelay(id));
     return id;
+}
+
+Seconds Zone::firstPingDelay(SessionId id) const {
+    // Sessions opened together (a server start, a burst of reconnections) would otherwise be probed together every
+    // period for as long as they stay, each time a burst of sends and answers that holds up everything behind it.
+    // Each session's first probe falls instead at a phase of its own within the first period; the id's multiple of
+    // the golden ratio spreads any run of consecutive ids evenly over it.
+    constexpr double kGolden = 0.6180339887498949;
+    const double phase = 1.0 - std::fmod(static_cast<double>(id) * kGolden, 1.0);  // (0, 1]
+    return settings_.pingEvery * phase;
 }
 
 void Zone::armSilence(Session& s) {
@@ -287,13 +298,13 @@ void Zone::armSilence(Session& s) {
     }));
 }
 
-void Zone::armPing(Session& s) {
+void Zone::armPing(Session& s, Seconds delay) {
     const SessionId id = s.id;
-    s.pingTimer = ScopedTimer(clock_, clock_.callLater(settings_.pingEvery, [this, id] {
+    s.pingTimer = ScopedTimer(clock_, clock_.callLater(delay, [this, id] {
         Session* s = find(id);
         if (!s) return;
         s->link->ping();
-        armPing(*s);
+        armPing(*s, settings_.pingEvery);
     }));
 }
 
@@ -490,7 +501,7 @@ void Zone::login(Session& s, const gsv::LoginRequest& r, std::optional<MessageId
     s.invited = accounts_.invitationRooms(s.account.id);
     s.buddyVariables.clear();
     s.buddyVariables.putText(std::string(gsv::kBuddyNickname), s.account.displayName);
-    users_[s.userId] = s.id;
+    users_[s.userId] = &s;
     accountsOnline_[s.account.id] = s.id;
     for (const auto& entry : s.buddyList) followers_[entry.accountId].insert(s.id);
     directory_->setPresence(s.account.id, Presence{s.userId, false, s.buddyVariables});
@@ -538,10 +549,8 @@ gsv::Room Zone::roomView(int roomId, bool withUsers) const {
         room.userCount = static_cast<int>(it->second->members.size());
         if (withUsers) {
             for (int userId : it->second->members) {
-                auto u = users_.find(userId);
-                if (u == users_.end()) continue;
-                auto s = sessions_.find(u->second);
-                if (s != sessions_.end()) room.users.push_back(gsv::User{userId, s->second->account.id});
+                if (auto u = users_.find(userId); u != users_.end())
+                    room.users.push_back(gsv::User{userId, u->second->account.id});
             }
         }
     }

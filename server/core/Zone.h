@@ -121,7 +121,8 @@ private:
     Session* sessionOfAccount(std::string_view accountId);
     void touch(Session& s);
     void armSilence(Session& s);
-    void armPing(Session& s);
+    void armPing(Session& s, Seconds delay);
+    Seconds firstPingDelay(SessionId id) const;
     void drop(Session& s, std::string_view reason);
     void endSession(SessionId id);
     void leaveEverything(Session& s);
@@ -187,7 +188,7 @@ private:
     int lobbyId_ = 0;
     // Looked up for every member of every event sent: hashed.
     std::unordered_map<SessionId, std::unique_ptr<Session>> sessions_;
-    std::unordered_map<int, SessionId> users_;
+    std::unordered_map<int, Session*> users_;  // logged-in sessions by user id; each leaves before its session goes
     std::map<std::string, SessionId, std::less<>> accountsOnline_;
     // Sessions whose buddy list holds an account, by that account.
     std::map<std::string, std::set<SessionId>, std::less<>> followers_;

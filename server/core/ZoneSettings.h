@@ -27,7 +27,7 @@ struct ZoneSettings {
     ZoneRates rates;
     PictureBases pictures;
 
-    double pingEvery = 10;            // seconds between keep-alive probes
+    double pingEvery = 10;            // seconds between keep-alive probes (the first: within one period)
     double silentLimit = 20;          // a session heard from for this long is dropped
     double loginLimit = 10;           // a session not logged in by then is dropped
     double privateReplyWindow = 600;  // a user may answer whoever wrote to it within this

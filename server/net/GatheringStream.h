@@ -9,11 +9,20 @@
 // order they were written, so the WebSocket stream's own pongs and close frames take their place between the frames
 // around them.
 //
+// Over a TCP socket the bytes are first offered to the socket straight from the call, without an asynchronous write:
+// at most one frame or so per connection goes out in a turn, so the composed write's own work (its operation objects,
+// the executor copies, a completion through the io_context) would cost more than the frame. What comes after that in
+// the same turn is gathered, and leaves together on a later turn; whatever the socket cannot take at once goes in an
+// asynchronous write as before.
+//
 // What it holds is bounded: a write that would take the bytes not yet taken by the socket past `limit` fails with
 // `no_buffer_space`, and every write after a failure fails too. The first failure is also handed to the error
 // handler, so that the owner hears of a peer that stopped reading, or of a lost link, even when nothing else is
 // pending. Teardown sends what is gathered first. Reads go straight through.
 
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/compose.hpp>
@@ -25,6 +34,8 @@
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/websocket/teardown.hpp>
+#include <boost/system/system_category.hpp>
+#include <cerrno>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -145,9 +156,14 @@ private:
                            n = ec ? 0 : boost::asio::buffer_size(buffers)]() mutable { completion(ec, n); });
     }
 
+    static constexpr bool kOverSocket = requires(NextLayer & n) { n.socket().native_handle(); };
+
     void flush() {
         State& s = *state_;
         if (s.writing || s.failed || s.gathered.empty()) return;
+        if constexpr (kOverSocket) {
+            if (!sendNow()) return;
+        }
         s.inFlight.swap(s.gathered);
         s.writing = true;
         ++s.socketWrites;
@@ -162,6 +178,32 @@ private:
                                      state->drained.cancel();
                                      if (!state->gone) flush();
                                  });
+    }
+
+    // Offers what is gathered to the socket at once. Answers whether some is left for an asynchronous write; when
+    // all went, frames that follow in this turn gather until a turn of their own.
+    bool sendNow() {
+        State& s = *state_;
+        const ssize_t n =
+            ::send(next_.socket().native_handle(), s.gathered.data(), s.gathered.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        ++s.socketWrites;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            State::fail(state_, error_code(errno, boost::system::system_category()));
+            return false;
+        }
+        const auto sent = static_cast<std::size_t>(std::max<ssize_t>(n, 0));
+        if (sent < s.gathered.size()) {
+            s.gathered.erase(0, sent);
+            return true;
+        }
+        s.gathered.clear();
+        s.writing = true;
+        boost::asio::post(s.executor, [this, state = state_] {
+            state->writing = false;
+            state->drained.cancel();
+            if (!state->gone) flush();
+        });
+        return false;
     }
 
     NextLayer next_;

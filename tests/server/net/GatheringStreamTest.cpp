@@ -139,6 +139,27 @@ TEST_F(GatheringStreamTest, ABurstOfFramesLeavesInTwoSocketWritesAndInOrder) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(GatheringStreamTest, WhatTheSocketCannotTakeAtOnceFollowsInOrder) {
+    connect(1024 * 1024, 4096);
+    beast::get_lowest_layer(*server).socket().set_option(asio::socket_base::send_buffer_size(4096));
+    // Frames that stop part-way into the socket's buffer, one per turn (each offered to the socket at once) and then
+    // in bursts, while the client reads nothing yet.
+    std::deque<std::string> all;
+    for (int turn = 0; turn < 30; ++turn) {
+        auto texts = numbered(turn < 20 ? 1 : 40, 125);
+        for (auto& t : texts) t = std::to_string(turn) + "." + t.substr(0, 120);
+        putFrames(texts);
+        all.insert(all.end(), texts.begin(), texts.end());
+        runUntil([] { return false; }, 1ms);
+    }
+    EXPECT_GT(server->next_layer().pendingBytes(), 0u) << "the socket took everything: nothing was left to follow";
+    readOnClient();
+    ASSERT_TRUE(runUntil([&] { return received.size() == all.size(); }));
+    EXPECT_EQ(std::vector<std::string>(all.begin(), all.end()), received);
+    EXPECT_EQ(server->next_layer().pendingBytes(), 0u);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(GatheringStreamTest, PongsAndTheCloseTakeTheirPlacesBetweenWholeFrames) {
     connect();
     int pongs = 0;
