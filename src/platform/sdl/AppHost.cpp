@@ -76,6 +76,9 @@ bool AppHost::initVideo() {
     // screen-saver and input-method calls, slowing the start and leaving the daemon behind; there is nothing on
     // such a bus to talk to.
     if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    // FIXME: on X the video system opens the input method, which reads the locale's whole compose table: about
+    // half of the instructions before the first frame, and some 8 to 12 ms of it. Without the table dead keys and
+    // compose sequences would stop working in the text fields, so it is read for now.
     if (SDL_Init(SDL_INIT_VIDEO) == 0) return videoReady_ = true;
     const std::string first = SDL_GetError();
     if (!SDL_getenv("SDL_VIDEODRIVER")) {
