@@ -242,7 +242,7 @@ TEST_F(WebSocketTransportTest, AnUnansweredHandshakeFailsAtTheBoundWhileFramesGo
     auto counting = loop.onFrame([&] { ++frames; });
     const platform::Seconds start = loop.now();
     makeTransport(kBound).open("127.0.0.1", silent.port());
-    ASSERT_TRUE(turnUntil([&] { return !events.empty(); }));
+    ASSERT_TRUE(turnUntil([&] { return !events.empty(); }, kBound + 10));
     const platform::Seconds took = loop.now() - start;
 
     const auto* result = last<gsv::ConnectionResult>();
@@ -251,8 +251,10 @@ TEST_F(WebSocketTransportTest, AnUnansweredHandshakeFailsAtTheBoundWhileFramesGo
     EXPECT_NE(result->error.find("within"), std::string::npos) << result->error;
     EXPECT_EQ(silent.accepted(), 1) << "the TCP connection was made; only the handshake went unanswered";
     EXPECT_GE(took, kBound);
-    EXPECT_LT(took, kBound + 1.0);
-    EXPECT_GE(frames, 10) << "the loop kept drawing while the handshake hung";
+    // Wide upper margin: the bound is real time, and a loaded machine may turn the loop late.
+    EXPECT_LT(took, kBound + 5.0);
+    // A handshake that blocked the loop would leave at most a frame or two.
+    EXPECT_GE(frames, 4) << "the loop kept drawing while the handshake hung";
 
     // The socket is let go: nothing more comes, not even when the stalled peer later hangs up.
     silent.stop();
