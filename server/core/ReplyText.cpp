@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/core/Text.h"
 #include "platform/gsv/GsvEnvelope.h"
 
 namespace server::core {
@@ -9,40 +10,6 @@ namespace server::core {
 namespace gsv = platform::gsv;
 
 namespace {
-
-// Whether `text` is well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool wellFormed(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (static_cast<std::size_t>(end - p) < length) return false;
-        if (p[1] < low || p[1] > high) return false;
-        for (std::size_t k = 2; k < length; ++k)
-            if (p[k] < 0x80 || p[k] > 0xBF) return false;
-        p += length;
-    }
-    return true;
-}
 
 // A JSON string as the wire's JSON writer puts it: the two-letter escapes, \u00xx for other control characters,
 // everything else as it stands.
@@ -111,7 +78,7 @@ public:
     }
     void onText(const std::string& key, const std::string& value) override {
         if (!member(key)) return;
-        if (!wellFormed(value)) {
+        if (!platform::wellFormedUtf8(value)) {
             ok_ = false;
             return;
         }
@@ -124,7 +91,7 @@ public:
 private:
     bool member(const std::string& key) {
         if (!ok_) return false;
-        if (!wellFormed(key)) {
+        if (!platform::wellFormedUtf8(key)) {
             ok_ = false;
             return false;
         }
@@ -145,7 +112,7 @@ private:
 std::optional<std::string> extensionResponseText(std::string_view command, const gsv::GsvObject& params,
                                                  std::optional<int> roomId) {
     const gsv::WireLimits& limits = gsv::kServerMessageLimits;
-    if (params.size() > limits.maxKeys || !wellFormed(command)) return std::nullopt;
+    if (params.size() > limits.maxKeys || !platform::wellFormedUtf8(command)) return std::nullopt;
     static const std::string kind(gsv::eventName(gsv::Event{gsv::ExtensionResponse{}}));
     std::string text;
     text.reserve(96 + params.size() * 24);

@@ -1,26 +1,10 @@
 #include "server/web/Names.h"
 
+#include "platform/core/Text.h"
+
 namespace web {
 
 namespace {
-
-// The length of the UTF-8 sequence at `i`, or 0 when it is not a valid one.
-std::size_t sequenceAt(std::string_view s, std::size_t i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || (n == 2 && c < 0xC2) || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return 0;
-    if (n == 3) {
-        const auto c1 = static_cast<unsigned char>(s[i + 1]);
-        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0)) return 0;  // overlong, surrogates
-    }
-    if (n == 4) {
-        const auto c1 = static_cast<unsigned char>(s[i + 1]);
-        if ((c == 0xF0 && c1 < 0x90) || c > 0xF4 || (c == 0xF4 && c1 >= 0x90)) return 0;
-    }
-    return n;
-}
 
 bool control(std::string_view s, std::size_t i, std::size_t n) {
     const auto c = static_cast<unsigned char>(s[i]);
@@ -43,7 +27,7 @@ bool control(std::string_view s, std::size_t i, std::size_t n) {
 int utf8Length(std::string_view text) {
     int count = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = sequenceAt(text, i);
+        const std::size_t n = platform::utf8SequenceAt(text, i);
         if (n == 0) return -1;
         i += n;
         ++count;
@@ -55,7 +39,7 @@ bool validName(std::string_view name) {
     const int length = utf8Length(name);
     if (length < 6 || length > 15 || name == "Empty" || name == "null") return false;
     for (std::size_t i = 0; i < name.size();) {
-        const std::size_t n = sequenceAt(name, i);
+        const std::size_t n = platform::utf8SequenceAt(name, i);
         if (control(name, i, n) || name[i] == '&') return false;
         i += n;
     }
@@ -66,7 +50,7 @@ std::string cleanName(std::string_view name) {
     std::string out;
     int kept = 0;
     for (std::size_t i = 0; i < name.size() && kept < 15;) {
-        const std::size_t n = sequenceAt(name, i);
+        const std::size_t n = platform::utf8SequenceAt(name, i);
         if (n == 0) {
             ++i;
             continue;
@@ -85,7 +69,7 @@ std::string cleanName(std::string_view name) {
         std::string cut;
         int count = 0;
         for (std::size_t i = 0; i < prefixed.size() && count < 15;) {
-            const std::size_t n = sequenceAt(prefixed, i);
+            const std::size_t n = platform::utf8SequenceAt(prefixed, i);
             cut.append(prefixed.substr(i, n));
             i += n;
             ++count;

@@ -1,8 +1,8 @@
 #pragma once
 // Small helpers for text read from outside (XML values, settings, web replies): white space at the ends, blank
 // texts, server addresses that a path follows, whole numbers, letter case in protocol words (ASCII only: names of
-// tags, schemes and headers, never a player's text). Header-only, so that every reader can use them, the
-// server's too.
+// tags, schemes and headers, never a player's text), well-formed UTF-8. Header-only, so that every reader can use them,
+// the server's too.
 
 #include <charconv>
 #include <optional>
@@ -58,6 +58,30 @@ inline std::optional<int> wholeNumber(std::string_view text) {
     const auto [stop, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || stop != end) return std::nullopt;
     return value;
+}
+
+// The length of the UTF-8 sequence at `i`, or 0 when it is not a well-formed one (cut short, overlong, a surrogate,
+// past U+10FFFF).
+constexpr std::size_t utf8SequenceAt(std::string_view s, std::size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || (n == 2 && c < 0xC2) || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return 0;
+    const auto c1 = n > 1 ? static_cast<unsigned char>(s[i + 1]) : 0;
+    if (n == 3 && ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0))) return 0;
+    if (n == 4 && ((c == 0xF0 && c1 < 0x90) || c > 0xF4 || (c == 0xF4 && c1 >= 0x90))) return 0;
+    return n;
+}
+
+// Whether all of `text` is well-formed UTF-8.
+constexpr bool wellFormedUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8SequenceAt(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
 }
 
 }  // namespace platform

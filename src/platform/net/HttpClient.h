@@ -84,7 +84,7 @@ struct HttpCallbacks {
     // Set by a client that hands requests on to others (SchemeHttpClient): a redirect to an address the sending
     // client does not speak (https, for the plain client) ends the request here, as it goes on (its new address,
     // its method and body as the redirect leaves them, the redirects it has left), in place of a failure.
-    std::function<void(const HttpRequest& next)> onRedirectElsewhere;
+    std::function<void(const HttpRequest& next)> onRedirectElsewhere{};  // callers that send leave it out
 };
 
 class HttpClient {

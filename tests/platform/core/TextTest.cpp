@@ -101,4 +101,35 @@ TEST(TextTest, AWholeNumberIsDigitsWithAnOptionalMinusAndNothingElse) {
     }
 }
 
+TEST(TextTest, WellFormedUtf8RefusesCutOverlongSurrogateAndOutOfRangeSequences) {
+    struct Case {
+        std::string_view text;
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain", true},
+        {"\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A", true},  // Arabic
+        {"\xE2\x82\xAC", true},                      // U+20AC, three bytes
+        {"\xF0\x9F\x83\x8F", true},                  // U+1F0CF, four bytes
+        {"\xF4\x8F\xBF\xBF", true},                  // U+10FFFF, the last
+        {"\xD8", false},                             // cut short
+        {"a\xE2\x82", false},                        // cut short at the end
+        {"\xBF", false},                             // a lone continuation byte
+        {"\xC0\xAF", false},                         // overlong two bytes
+        {"\xE0\x80\xAF", false},                     // overlong three bytes
+        {"\xF0\x80\x80\xAF", false},                 // overlong four bytes
+        {"\xED\xA0\x80", false},                     // a surrogate
+        {"\xF4\x90\x80\x80", false},                 // past U+10FFFF
+        {"\xF8\x88\x80\x80\x80", false},             // five bytes
+        {"\xE2\x28\xA1", false},                     // a continuation byte missing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        EXPECT_EQ(platform::wellFormedUtf8(c.text), c.wellFormed);
+    }
+    EXPECT_EQ(platform::utf8SequenceAt("a\xD8\xB9\xF0\x9F\x83\x8F", 1), 2u);
+    EXPECT_EQ(platform::utf8SequenceAt("a\xD8\xB9\xF0\x9F\x83\x8F", 3), 4u);
+}
+
 }  // namespace
