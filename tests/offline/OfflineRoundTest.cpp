@@ -801,13 +801,21 @@ TEST_F(NewDeal, MakesEveryFaceAgainUnderAnotherTextEngine) {
         }
     } wide;
     platform::TextEngine& kept = platform::TextEngine::current();
-    const auto before = faces();
+    // Watched, not held: holding a face would itself keep the deal from taking it again, and a raw address of a
+    // face that is gone may come back as a new face's.
+    std::map<std::string, std::weak_ptr<platform::DisplayObject>> before;
+    for (int seat = 1; seat <= 4; ++seat)
+        for (const auto& view : gsv().krootOf(seat)) before[velmora::core::cardText(view->card())] = view->picture();
+    ASSERT_EQ(before.size(), 52u);
     platform::TextEngine::install(&wide);
     dealHands(kTrickHands);
     const auto after = faces();
     platform::TextEngine::install(&kept);
     ASSERT_EQ(after.size(), 52u);
-    for (const auto& [card, face] : after) EXPECT_NE(face, before.at(card)) << card;
+    for (const auto& [card, face] : after) {
+        const auto old = before.at(card).lock();
+        EXPECT_TRUE(!old || face != old.get()) << card << ": a face of the last deal serves again";
+    }
 }
 
 TEST_F(OfflineRound, TheTricksTextsStartWhiteAndFollowEveryTrick) {
