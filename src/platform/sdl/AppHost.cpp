@@ -8,6 +8,7 @@
 #include "platform/sdl/AppHost.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 
 #include "platform/core/Trace.h"
 #include "platform/display/PathLookup.h"
+#include "platform/sdl/ComposeCache.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/InputMapper.h"
 #include "platform/sdl/Renderer.h"
@@ -29,7 +31,11 @@ namespace platform {
 namespace {
 
 constexpr Rgb kBackground = 0x000000;
-constexpr int kMmapThresholdBytes = 256 << 10;
+// Buffers up to this size come from the heap (glibc's own ceiling for its threshold).
+constexpr int kMmapThresholdBytes = 32 << 20;
+// The heap's top is given back on a free only past this much; below it the host's own trims give it back.
+constexpr int kTopTrimBytes = 64 << 20;
+// Free heap memory above this is given back when the app goes quiet, and once a second while it animates.
 constexpr int kTrimThresholdBytes = 1 << 20;
 // A screen that never goes quiet (a table whose clock ticks) still gives back what it freed, looked at this often.
 constexpr double kTrimCheckSeconds = 1.0;
@@ -49,11 +55,14 @@ void reportFrame(const char* what) {
 // [SECTION] Life
 
 AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
-    // Pictures are rasterized into buffers of up to a screen's size that live for a moment. Left to itself glibc
-    // raises its mmap threshold after the first such buffer is freed, and every later one comes from the heap,
-    // whose freed middle it never gives back: a fixed threshold sends them to mmap and back to the system.
+    // Pictures are rasterized into buffers of up to a screen's size that live for a moment, dozens of them while a
+    // screen is first drawn. Each one mapped afresh from the system costs a page fault per 4 KiB touched (some
+    // 3,000 faults, several milliseconds, on the way to the Menu), so they come from the heap, where the next
+    // buffer reuses the pages the last one left. What is freed goes back to the system in `trimHeap`, which
+    // gives back free pages in the middle of the heap too: when the app goes quiet, and once a second while it
+    // animates.
     mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
-    mallopt(M_TRIM_THRESHOLD, kTrimThresholdBytes);
+    mallopt(M_TRIM_THRESHOLD, kTopTrimBytes);
 }
 
 AppHost::~AppHost() {
@@ -76,9 +85,9 @@ bool AppHost::initVideo() {
     // screen-saver and input-method calls, slowing the start and leaving the daemon behind; there is nothing on
     // such a bus to talk to.
     if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    // FIXME: on X the video system opens the input method, which reads the locale's whole compose table: about
-    // half of the instructions before the first frame, and some 8 to 12 ms of it. Without the table dead keys and
-    // compose sequences would stop working in the text fields, so it is read for now.
+    // Dead keys and compose sequences in the text fields need the locale's compose table, read as the video
+    // system starts: from the cache after the first start.
+    offerComposeCache(geteuid());
     if (SDL_Init(SDL_INIT_VIDEO) == 0) return videoReady_ = true;
     const std::string first = SDL_GetError();
     if (!SDL_getenv("SDL_VIDEODRIVER")) {

@@ -11,32 +11,12 @@
 #include "platform/core/Trace.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/TempFolder.h"
+#include "support/EnvGuard.h"
 
 namespace {
 
 using platform::AppSettings;
-
-// Sets an environment variable for one test and puts the old value back.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvGuard() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using support::EnvGuard;
 
 TEST(AppSettingsTest, AMissingFileGivesTheLocalDefaults) {
     testing_storage::TempFolder folder;
@@ -162,18 +142,21 @@ TEST(AppSettingsTest, AReadyFileThatIsNotOneChangesNothing) {
     EXPECT_FALSE(s.takeLocalServices(folder / "missing.json", {}));
 }
 
-TEST(DataFolderTest, FollowsXdgAndIgnoresARelativeXdgDataHome) {
+TEST(DataFolderTest, FollowsXdgAndIgnoresARelativeXdgFolder) {
     EnvGuard home("HOME", "/home/player");
-    {
-        EnvGuard xdg("XDG_DATA_HOME", "/xdg");
-        EXPECT_EQ(platform::userDataFolder(), "/xdg/orvanta");
+    struct Case {
+        const char* xdg;
+        const char* data;
+        const char* cache;
+    };
+    for (const Case& c : {Case{"/xdg", "/xdg/orvanta", "/xdg/orvanta"},
+                          Case{"relative/path", "/home/player/.local/share/orvanta", "/home/player/.cache/orvanta"},
+                          Case{nullptr, "/home/player/.local/share/orvanta", "/home/player/.cache/orvanta"}}) {
+        EnvGuard data("XDG_DATA_HOME", c.xdg);
+        EnvGuard cache("XDG_CACHE_HOME", c.xdg);
+        EXPECT_EQ(platform::userDataFolder(), c.data) << (c.xdg ? c.xdg : "unset");
+        EXPECT_EQ(platform::userCacheFolder(), c.cache) << (c.xdg ? c.xdg : "unset");
     }
-    {
-        EnvGuard xdg("XDG_DATA_HOME", "relative/path");
-        EXPECT_EQ(platform::userDataFolder(), "/home/player/.local/share/orvanta");
-    }
-    EnvGuard xdg("XDG_DATA_HOME", nullptr);
-    EXPECT_EQ(platform::userDataFolder(), "/home/player/.local/share/orvanta");
 }
 
 }  // namespace
