@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sdl/BandHelpers.h"
 #include "platform/sdl/Raster.h"
 
 namespace platform {
@@ -172,6 +173,9 @@ void fillBox(Canvas& canvas, const Box& outer, const Box* inner, const Paint& pa
 
 // Rows rasterized at a time: small enough that the band's canvas and accumulator stay in the cache at any width.
 constexpr int kBandRows = 64;
+// Drawings at least this large (a screen-wide background, a poster) have their bands drawn by the helper threads.
+constexpr int kSharedBands = 4;
+constexpr long kSharedPixels = 256 * 1024;
 
 // One fill of the drawing in canvas pixels: an axis-aligned box (less a hole) or contours, and its paint.
 struct Layer {
@@ -220,6 +224,10 @@ ClipRect pictureBox(const Graphics& graphics, const Matrix& linear) {
 }
 
 RasterImage rasterize(const Graphics& graphics, const Matrix& linear, const ClipRect* within) {
+    return rasterize(graphics, linear, within, BandHelpers::shared());
+}
+
+RasterImage rasterize(const Graphics& graphics, const Matrix& linear, const ClipRect* within, BandHelpers& helpers) {
     RasterImage img;
     ClipRect box = pictureBox(graphics, linear);
     if (within) box = box.intersected(*within);
@@ -297,10 +305,9 @@ RasterImage rasterize(const Graphics& graphics, const Matrix& linear, const Clip
 
     img.picture.begin(img.width, img.height);
     const int bandRows = std::min(kBandRows, img.height);
-    Canvas canvas(img.width, bandRows);
-    for (int top = 0; top < img.height; top += bandRows) {
+    auto drawBand = [&](int band, Canvas& canvas) {
+        const int top = band * bandRows;
         const int rows = std::min(bandRows, img.height - top);
-        if (top > 0) std::fill(canvas.row(0), canvas.row(0) + static_cast<std::size_t>(img.width) * bandRows, 0u);
         Coverage coverage(img.width, rows);
         const double dy = top;
         for (const Layer& layer : layers) {
@@ -321,7 +328,20 @@ RasterImage rasterize(const Graphics& graphics, const Matrix& linear, const Clip
                 }
             coverage.fill(canvas, paint);
         }
-        img.picture.addRows(canvas.row(0), rows);
+    };
+    auto takeBand = [&](int band, const Canvas& canvas) {
+        img.picture.addRows(canvas.row(0), std::min(bandRows, img.height - band * bandRows));
+    };
+    const int bands = (img.height + bandRows - 1) / bandRows;
+    if (bands >= kSharedBands && static_cast<long>(img.width) * img.height >= kSharedPixels) {
+        helpers.run(bands, img.width, bandRows, drawBand, takeBand);
+    } else {
+        Canvas canvas(img.width, bandRows);
+        for (int band = 0; band < bands; ++band) {
+            if (band > 0) std::fill(canvas.row(0), canvas.row(0) + static_cast<std::size_t>(img.width) * bandRows, 0u);
+            drawBand(band, canvas);
+            takeBand(band, canvas);
+        }
     }
     img.picture.finish();
     return img;

@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class BandHelpers;
+
 // A picture placed on screen relative to its object's origin.
 struct RasterImage {
     int width = 0;
@@ -32,6 +34,9 @@ ClipRect pictureBox(const Graphics& graphics, const Matrix& linear);
 
 // Rasterizes `graphics` through `linear` (its translation is ignored), only the part inside `within` (pixels from
 // the object's origin) when that is given. An empty drawing gives an empty image.
+// A large drawing's bands are drawn by the process's helper threads too.
 RasterImage rasterize(const Graphics& graphics, const Matrix& linear, const ClipRect* within = nullptr);
+// The same with the given helpers (tests compare one set of helpers with another).
+RasterImage rasterize(const Graphics& graphics, const Matrix& linear, const ClipRect* within, BandHelpers& helpers);
 
 }  // namespace platform

@@ -319,6 +319,10 @@ std::size_t coverageBufferBytes() {
     return sharedAccumulator().capacity() * sizeof(float);
 }
 
+void releaseCoverageBuffer() {
+    std::vector<float>().swap(sharedAccumulator());
+}
+
 Coverage::Coverage(int width, int height)
     : width_(std::max(0, width)),
       height_(std::max(0, height)),

@@ -129,6 +129,8 @@ private:
 
 // The bytes of the thread's shared accumulator.
 std::size_t coverageBufferBytes();
+// Gives the thread's shared accumulator back (a helper thread's, once its job is done).
+void releaseCoverageBuffer();
 
 template <typename RowFn>
 void Coverage::resolve(RowFn&& row) {

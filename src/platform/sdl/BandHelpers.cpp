@@ -1,0 +1,133 @@
+#include "platform/sdl/BandHelpers.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// Bands drawn ahead of the one taken, per helper: enough that no helper waits on a slot while the asking thread
+// takes a band, few enough that the bands' canvases stay small beside the picture.
+constexpr int kSlotsPerHelper = 2;
+constexpr int kMostHelpers = 3;
+
+void clear(Canvas& canvas) {
+    std::fill(canvas.row(0), canvas.row(0) + static_cast<std::size_t>(canvas.width()) * canvas.height(), 0u);
+}
+
+}  // namespace
+
+BandHelpers& BandHelpers::shared() {
+    static BandHelpers helpers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, kMostHelpers));
+    return helpers;
+}
+
+BandHelpers::BandHelpers(int threads) {
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+}
+
+BandHelpers::~BandHelpers() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    helpersWake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+bool BandHelpers::claimable() const {
+    return draw_ && next_ < bands_ && slots_[next_ % slots_.size()].band < 0;
+}
+
+void BandHelpers::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        helpersWake_.wait(lock, [this] { return stopping_ || claimable(); });
+        if (stopping_) return;
+        const int band = next_++;
+        Slot& slot = slots_[band % slots_.size()];
+        slot.band = band;
+        const Draw& draw = *draw_;
+        ++busy_;
+        lock.unlock();
+        std::exception_ptr failed;
+        try {
+            if (slot.used) clear(slot.canvas);
+            slot.used = true;
+            draw(band, slot.canvas);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        lock.lock();
+        --busy_;
+        slot.drawn = true;
+        if (failed && !failure_) failure_ = failed;
+        // The accumulator grown for this job goes back once the job has no band left to hand out.
+        if (next_ >= bands_) {
+            lock.unlock();
+            releaseCoverageBuffer();
+            lock.lock();
+        }
+        bandDrawn_.notify_all();
+    }
+}
+
+void BandHelpers::run(int bands, int width, int bandRows, const Draw& draw, const Take& take) {
+    if (bands <= 0) return;
+    const std::lock_guard job(oneJob_);
+    if (threads_.empty()) {
+        Canvas canvas(width, bandRows);
+        for (int band = 0; band < bands; ++band) {
+            if (band > 0) clear(canvas);
+            draw(band, canvas);
+            take(band, canvas);
+        }
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        slots_.clear();
+        const int slots = std::min(bands, kSlotsPerHelper * threads());
+        slots_.reserve(slots);
+        for (int i = 0; i < slots; ++i) slots_.push_back(Slot{Canvas(width, bandRows)});
+        draw_ = &draw;
+        bands_ = bands;
+        next_ = 0;
+        failure_ = nullptr;
+    }
+    helpersWake_.notify_all();
+    std::exception_ptr failed;
+    for (int band = 0; band < bands; ++band) {
+        Slot* slot = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            Slot& s = slots_[band % slots_.size()];
+            bandDrawn_.wait(lock, [&] { return failure_ || (s.band == band && s.drawn); });
+            if (failure_) break;
+            slot = &s;
+        }
+        // Until it is freed below, no helper touches the slot.
+        try {
+            take(band, slot->canvas);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        {
+            std::lock_guard lock(mutex_);
+            slot->band = -1;
+            slot->drawn = false;
+            if (failed) break;
+        }
+        helpersWake_.notify_all();
+    }
+    std::unique_lock lock(mutex_);
+    draw_ = nullptr;
+    bandDrawn_.wait(lock, [this] { return busy_ == 0; });
+    slots_.clear();
+    if (!failed) failed = failure_;
+    failure_ = nullptr;
+    lock.unlock();
+    if (failed) std::rethrow_exception(failed);
+}
+
+}  // namespace platform
