@@ -52,8 +52,12 @@ void BandHelpers::work() {
         lock.unlock();
         std::exception_ptr failed;
         try {
-            if (slot.used) clear(slot.canvas);
-            slot.used = true;
+            if (slot.made) {
+                clear(slot.canvas);
+            } else {
+                slot.canvas = Canvas(width_, bandRows_);
+                slot.made = true;
+            }
             draw(band, slot.canvas);
         } catch (...) {
             failed = std::current_exception();
@@ -88,10 +92,11 @@ void BandHelpers::run(int bands, int width, int bandRows, const Draw& draw, cons
         std::lock_guard lock(mutex_);
         slots_.clear();
         const int slots = std::min(bands, kSlotsPerHelper * threads());
-        slots_.reserve(slots);
-        for (int i = 0; i < slots; ++i) slots_.push_back(Slot{Canvas(width, bandRows)});
+        slots_.resize(slots);
         draw_ = &draw;
         bands_ = bands;
+        width_ = width;
+        bandRows_ = bandRows;
         next_ = 0;
         failure_ = nullptr;
     }
@@ -128,6 +133,10 @@ void BandHelpers::run(int bands, int width, int bandRows, const Draw& draw, cons
     failure_ = nullptr;
     lock.unlock();
     if (failed) std::rethrow_exception(failed);
+}
+
+void BandHelpers::each(int count, const std::function<void(int index)>& work) {
+    run(count, 0, 0, [&work](int index, Canvas&) { work(index); }, [](int, const Canvas&) {});
 }
 
 }  // namespace platform

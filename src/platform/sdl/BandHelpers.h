@@ -35,14 +35,18 @@ public:
     int threads() const { return static_cast<int>(threads_.size()); }
     // Draws `bands` bands of `width` by `bandRows` pixels on the helpers and hands each to `take` in order; with no
     // helpers, draws them here. An exception thrown by `draw` comes out of `run` once every helper has let go.
+    // One job runs at a time: neither `draw` nor `take` may start another on the same helpers.
     void run(int bands, int width, int bandRows, const Draw& draw, const Take& take);
+    // Calls `work` for 0 to `count` - 1 on the helpers (each index once, in no set order) and returns when all are
+    // done: for work on disjoint rows of one buffer.
+    void each(int count, const std::function<void(int index)>& work);
 
 private:
     struct Slot {
-        Canvas canvas;
-        int band = -1;  // the band it holds or is being drawn with; -1 when free
+        Canvas canvas{0, 0};  // made by the helper that first draws into it
+        int band = -1;        // the band it holds or is being drawn with; -1 when free
         bool drawn = false;
-        bool used = false;
+        bool made = false;
     };
 
     void work();
@@ -57,6 +61,7 @@ private:
     // The job under way.
     const Draw* draw_ = nullptr;
     int bands_ = 0;
+    int width_ = 0, bandRows_ = 0;
     int next_ = 0;  // the next band to hand out
     int busy_ = 0;  // helpers drawing a band
     std::vector<Slot> slots_;

@@ -150,41 +150,42 @@ void Picture::begin(int width, int height) {
     box_ = {width_, height_, 0, 0};
 }
 
-void Picture::addRows(const std::uint32_t* px, int rows) {
-    rows = std::min(rows, height_ - rowsAdded_);
-    if (rows <= 0) return;
+Picture::Band Picture::scan(const std::uint32_t* px, int width, int rows, int firstRow) {
+    Band band;
+    band.firstRow = firstRow;
+    band.rowEnds.reserve(static_cast<std::size_t>(std::max(0, rows)));
+    band.opaque = width > 0;
+    band.box = {width, firstRow + rows, 0, 0};
     // The runs of the band are found first and their pixels copied once their number is known.
-    const std::size_t firstRun = runs_.size();
-    auto storedCount = static_cast<std::uint32_t>(px_.size());
+    auto storedCount = std::uint32_t{0};
     auto stored = [&](int from, int to, bool solid) {
         if (to <= from) return;
-        runs_.push_back(Run::make(from, to - from, solid, false, storedCount));
+        band.runs.push_back(Run::make(from, to - from, solid, false, storedCount));
         storedCount += static_cast<std::uint32_t>(to - from);
     };
     // One pass over each row's stretches of equal pixels: a stretch has one alpha, so the runs of one kind of
     // alpha (clear, partial, opaque) are made of whole stretches, and the long ones are kept as their colour.
     for (int r = 0; r < rows; ++r) {
-        const int y = rowsAdded_ + r;
-        rowStart_[y] = static_cast<int>(runs_.size());
-        const std::uint32_t* row = px + static_cast<std::size_t>(r) * width_;
+        const int y = firstRow + r;
+        const std::uint32_t* row = px + static_cast<std::size_t>(r) * width;
         bool inRun = false, runSolid = false;
         int runStart = 0, pending = 0;
         auto close = [&](int end) {
             stored(pending, end, runSolid);
-            if (!runSolid) opaque_ = false;
-            partial_ = partial_ || !runSolid;
-            if (runSolid) solidPixels_ += end - runStart;
-            box_ = {std::min(box_.x0, runStart), std::min(box_.y0, y), std::max(box_.x1, end),
-                    std::max(box_.y1, y + 1)};
+            if (!runSolid) band.opaque = false;
+            band.partial = band.partial || !runSolid;
+            if (runSolid) band.solidPixels += end - runStart;
+            band.box = {std::min(band.box.x0, runStart), std::min(band.box.y0, y), std::max(band.box.x1, end),
+                        std::max(band.box.y1, y + 1)};
             inRun = false;
         };
-        for (int i = 0; i < width_;) {
+        for (int i = 0; i < width;) {
             const std::uint32_t v = row[i];
-            const int j = stretchEnd(row, i, width_);
+            const int j = stretchEnd(row, i, width);
             const std::uint32_t a = v >> 24;
             if (a == 0) {
                 if (inRun) close(i);
-                opaque_ = false;
+                band.opaque = false;
                 i = j;
                 continue;
             }
@@ -197,23 +198,49 @@ void Picture::addRows(const std::uint32_t* px, int rows) {
             }
             if (j - i >= kMinPlainRun) {
                 stored(pending, i, solid);
-                runs_.push_back(Run::make(i, j - i, solid, true, v));
+                band.runs.push_back(Run::make(i, j - i, solid, true, v));
                 pending = j;
             }
             i = j;
         }
-        if (inRun) close(width_);
+        if (inRun) close(width);
+        band.rowEnds.push_back(static_cast<int>(band.runs.size()));
     }
-    rowStart_[rowsAdded_ + rows] = static_cast<int>(runs_.size());
-    px_.resize(storedCount);
-    int y = rowsAdded_;
-    for (std::size_t k = firstRun; k < runs_.size(); ++k) {
-        while (static_cast<std::size_t>(rowStart_[y + 1]) <= k) ++y;
-        const Run& run = runs_[k];
+    band.px.resize(storedCount);
+    int r = 0;
+    for (std::size_t k = 0; k < band.runs.size(); ++k) {
+        while (static_cast<std::size_t>(band.rowEnds[r]) <= k) ++r;
+        const Run& run = band.runs[k];
         if (!run.plain())
-            std::copy_n(px + static_cast<std::size_t>(y - rowsAdded_) * width_ + run.x(), run.length(),
-                        px_.data() + run.value);
+            std::copy_n(px + static_cast<std::size_t>(r) * width + run.x(), run.length(), band.px.data() + run.value);
     }
+    return band;
+}
+
+void Picture::addRows(const std::uint32_t* px, int rows) {
+    rows = std::min(rows, height_ - rowsAdded_);
+    if (rows <= 0) return;
+    addBand(scan(px, width_, rows, rowsAdded_));
+}
+
+void Picture::addBand(Band band) {
+    const int rows = std::min(static_cast<int>(band.rowEnds.size()), height_ - rowsAdded_);
+    if (rows <= 0 || band.firstRow != rowsAdded_) return;
+    const int firstRun = static_cast<int>(runs_.size());
+    const auto firstStored = static_cast<std::uint32_t>(px_.size());
+    for (int r = 0; r < rows; ++r) rowStart_[rowsAdded_ + r + 1] = firstRun + band.rowEnds[r];
+    runs_.reserve(runs_.size() + band.runs.size());
+    for (Run run : band.runs) {
+        if (!run.plain()) run.value += firstStored;
+        runs_.push_back(run);
+    }
+    px_.insert(px_.end(), band.px.begin(), band.px.end());
+    opaque_ = opaque_ && band.opaque;
+    partial_ = partial_ || band.partial;
+    solidPixels_ += band.solidPixels;
+    if (band.box.x0 < band.box.x1)
+        box_ = {std::min(box_.x0, band.box.x0), std::min(box_.y0, band.box.y0), std::max(box_.x1, band.box.x1),
+                std::max(box_.y1, band.box.y1)};
     rowsAdded_ += rows;
 }
 

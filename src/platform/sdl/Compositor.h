@@ -51,6 +51,21 @@ public:
     void begin(int width, int height);
     void addRows(const std::uint32_t* premultiplied, int rows);
     void finish();
+    // A band of rows made into runs apart from any picture, so that the bands of one picture can be worked out on
+    // several threads; `addBand` then adds them, in order, as `addRows` would have.
+    struct Band {
+        int firstRow = 0;
+        std::vector<Run> runs;  // a stored run's value counts from the band's first stored pixel
+        std::vector<std::uint32_t> px;
+        std::vector<int> rowEnds;  // the runs before the end of each row
+        bool opaque = true;
+        bool partial = false;
+        long solidPixels = 0;
+        ClipRect box;
+    };
+    static Band scan(const std::uint32_t* premultiplied, int width, int rows, int firstRow);
+    // Ignored unless the band starts at the next row to add.
+    void addBand(Band band);
 
     int width() const { return width_; }
     int height() const { return height_; }

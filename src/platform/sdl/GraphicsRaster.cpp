@@ -334,7 +334,16 @@ RasterImage rasterize(const Graphics& graphics, const Matrix& linear, const Clip
     };
     const int bands = (img.height + bandRows - 1) / bandRows;
     if (bands >= kSharedBands && static_cast<long>(img.width) * img.height >= kSharedPixels) {
-        helpers.run(bands, img.width, bandRows, drawBand, takeBand);
+        // The helpers also make each band into runs; this thread only adds them to the picture in order.
+        std::vector<Picture::Band> made(bands);
+        helpers.run(
+            bands, img.width, bandRows,
+            [&](int band, Canvas& canvas) {
+                drawBand(band, canvas);
+                made[band] = Picture::scan(canvas.row(0), img.width, std::min(bandRows, img.height - band * bandRows),
+                                           band * bandRows);
+            },
+            [&](int band, const Canvas&) { img.picture.addBand(std::move(made[band])); });
     } else {
         Canvas canvas(img.width, bandRows);
         for (int band = 0; band < bands; ++band) {

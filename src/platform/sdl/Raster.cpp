@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/sdl/BandHelpers.h"
 #include "platform/sdl/PixelMath.h"
 
 namespace platform {
@@ -536,6 +537,10 @@ Sample sampleAt(double q, bool smooth) {
     return {i, static_cast<std::uint32_t>((f - i) * 255.0 + 0.5)};
 }
 
+// Turned pictures at least this large are resampled by the band helpers too, this many rows to a band.
+constexpr long kSharedResamplePixels = 4096;
+constexpr int kResampleBandRows = 8;
+
 // Pictures shown upright at another size (a poster fitted into its box) are most of what is resampled.
 void resampleUpright(const Canvas& src, const Matrix& back, bool smooth, int x0, int y0, Canvas& out) {
     const int sw = src.width(), sh = src.height();
@@ -593,7 +598,7 @@ PlacedCanvas resample(const Canvas& src, const Matrix& toDst, bool smooth, int m
         resampleUpright(src, back, smooth, x0, y0, out.canvas);
         return out;
     }
-    for (int y = 0; y < out.canvas.height(); ++y) {
+    auto resampleRow = [&](int y) {
         std::uint32_t* d = out.canvas.row(y);
         for (int x = 0; x < out.canvas.width(); ++x) {
             const Point q = back.apply(Point{x0 + x + 0.5, y0 + y + 0.5});
@@ -613,6 +618,17 @@ PlacedCanvas resample(const Canvas& src, const Matrix& toDst, bool smooth, int m
             const std::uint32_t bottom = pixel::scale(p01, 255 - tx) + pixel::scale(p11, tx);
             d[x] = pixel::tidy(pixel::scale(top, 255 - ty) + pixel::scale(bottom, ty));
         }
+    };
+    // A turned text or picture costs a hundred-odd instructions a pixel: the larger ones are shared out by bands of
+    // rows, each written by one thread only.
+    const int h = out.canvas.height();
+    if (static_cast<long>(out.canvas.width()) * h >= kSharedResamplePixels) {
+        const int bands = (h + kResampleBandRows - 1) / kResampleBandRows;
+        BandHelpers::shared().each(bands, [&](int band) {
+            for (int y = band * kResampleBandRows; y < std::min(h, (band + 1) * kResampleBandRows); ++y) resampleRow(y);
+        });
+    } else {
+        for (int y = 0; y < h; ++y) resampleRow(y);
     }
     return out;
 }

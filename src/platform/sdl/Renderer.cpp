@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/core/Trace.h"
+#include "platform/sdl/BandHelpers.h"
 #include "platform/sdl/GraphicsRaster.h"
 #include "platform/sdl/Raster.h"
 #include "platform/sdl/TtfTextEngine.h"
@@ -41,6 +42,9 @@ constexpr int kCutMargin = 64;
 constexpr std::size_t kOpenFontSizes = 6;
 // The largest side of a text or bitmap picture.
 constexpr int kMaxSide = kMaxPictureSide;
+// Rectangles at least this large are painted by the band helpers too, this many rows to a band.
+constexpr long kSharedPaintPixels = 256 * 1024;
+constexpr int kPaintBandRows = 64;
 
 double columnScale(double a, double b) {
     return std::sqrt(a * a + b * b);
@@ -219,7 +223,19 @@ std::vector<ClipRect> Renderer::damage(bool whole) const {
 }
 
 void Renderer::paint(const ClipRect& rect) {
-    stats_.pixelsPainted += static_cast<long>(rect.x1 - rect.x0) * (rect.y1 - rect.y0);
+    const long pixels = static_cast<long>(rect.x1 - rect.x0) * (rect.y1 - rect.y0);
+    stats_.pixelsPainted += pixels;
+    // A large rectangle (a whole frame) is painted a band of rows per helper thread: each band's pixels are the
+    // same whichever thread paints them, and no two bands share a pixel.
+    if (pixels < kSharedPaintPixels || rect.y1 - rect.y0 < 2 * kPaintBandRows) return paintRows(rect);
+    const int bands = (rect.y1 - rect.y0 + kPaintBandRows - 1) / kPaintBandRows;
+    BandHelpers::shared().each(bands, [&](int band) {
+        const int y0 = rect.y0 + band * kPaintBandRows;
+        paintRows({rect.x0, y0, rect.x1, std::min(rect.y1, y0 + kPaintBandRows)});
+    });
+}
+
+void Renderer::paintRows(const ClipRect& rect) const {
     bool cleared = false;
     for (const Op& op : ops_) {
         const ClipRect c = op.clip.intersected(rect);

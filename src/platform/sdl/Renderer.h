@@ -132,6 +132,8 @@ private:
     // The rectangles where this frame's list differs from the last one's.
     std::vector<ClipRect> damage(bool whole) const;
     void paint(const ClipRect& rect);
+    // Paints the list's pictures over `rect` and nothing outside it: safe beside another band's painting.
+    void paintRows(const ClipRect& rect) const;
 
     // The cache entry for `key`, marked stale when `owner` is another object than before.
     Entry& entry(EntryMap& map, const void* key, std::weak_ptr<const void> owner);
