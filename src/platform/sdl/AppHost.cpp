@@ -86,6 +86,9 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
     // animates.
     mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
     mallopt(M_TRIM_THRESHOLD, kTopTrimBytes);
+    // One heap for every thread: the band helpers' buffers would otherwise live in heaps of their own, whose free
+    // tops a trim never gives back (some 4 MiB more on the Menu).
+    mallopt(M_ARENA_MAX, 1);
 }
 
 AppHost::~AppHost() {
