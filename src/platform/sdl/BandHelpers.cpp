@@ -39,40 +39,44 @@ bool BandHelpers::claimable() const {
     return draw_ && next_ < bands_ && slots_[next_ % slots_.size()].band < 0;
 }
 
+void BandHelpers::drawNext(std::unique_lock<std::mutex>& lock, bool helper) {
+    const int band = next_++;
+    Slot& slot = slots_[band % slots_.size()];
+    slot.band = band;
+    const Draw& draw = *draw_;
+    ++busy_;
+    lock.unlock();
+    std::exception_ptr failed;
+    try {
+        if (slot.made) {
+            clear(slot.canvas);
+        } else {
+            slot.canvas = Canvas(width_, bandRows_);
+            slot.made = true;
+        }
+        draw(band, slot.canvas);
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    lock.lock();
+    // The accumulator a helper grew for this job goes back once the job has no band left to hand out.
+    if (helper && next_ >= bands_) {
+        lock.unlock();
+        releaseCoverageBuffer();
+        lock.lock();
+    }
+    --busy_;
+    slot.drawn = true;
+    if (failed && !failure_) failure_ = failed;
+    bandDrawn_.notify_all();
+}
+
 void BandHelpers::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         helpersWake_.wait(lock, [this] { return stopping_ || claimable(); });
         if (stopping_) return;
-        const int band = next_++;
-        Slot& slot = slots_[band % slots_.size()];
-        slot.band = band;
-        const Draw& draw = *draw_;
-        ++busy_;
-        lock.unlock();
-        std::exception_ptr failed;
-        try {
-            if (slot.made) {
-                clear(slot.canvas);
-            } else {
-                slot.canvas = Canvas(width_, bandRows_);
-                slot.made = true;
-            }
-            draw(band, slot.canvas);
-        } catch (...) {
-            failed = std::current_exception();
-        }
-        lock.lock();
-        --busy_;
-        slot.drawn = true;
-        if (failed && !failure_) failure_ = failed;
-        // The accumulator grown for this job goes back once the job has no band left to hand out.
-        if (next_ >= bands_) {
-            lock.unlock();
-            releaseCoverageBuffer();
-            lock.lock();
-        }
-        bandDrawn_.notify_all();
+        drawNext(lock, true);
     }
 }
 
@@ -107,6 +111,9 @@ void BandHelpers::run(int bands, int width, int bandRows, const Draw& draw, cons
         {
             std::unique_lock lock(mutex_);
             Slot& s = slots_[band % slots_.size()];
+            // A band no helper has started yet is drawn here rather than waited for: a small job is done before
+            // the helpers are even awake.
+            if (!failure_ && next_ == band && claimable()) drawNext(lock, false);
             bandDrawn_.wait(lock, [&] { return failure_ || (s.band == band && s.drawn); });
             if (failure_) break;
             slot = &s;

@@ -2,7 +2,8 @@
 // Threads that draw the bands of a large picture beside the thread that rasterizes it.
 //
 // The asking thread hands out the bands and takes each one back in order (the picture is built top to bottom);
-// a few helper threads draw them, each into a canvas of its own, ahead of the one taken. What a band holds depends
+// a few helper threads draw them, each into a canvas of its own, ahead of the one taken, and the asking thread
+// draws the next band itself when no helper has started it yet. What a band holds depends
 // on nothing but its rows, so the picture comes out the same pixel for pixel whoever drew which band. Only pure
 // pixel work runs on the helpers: the display tree, the loop and the text engine stay on their one thread.
 
@@ -51,6 +52,8 @@ private:
 
     void work();
     bool claimable() const;
+    // Hands out the next band and draws it, without the lock while drawing; `helper` on the helper threads.
+    void drawNext(std::unique_lock<std::mutex>& lock, bool helper);
 
     std::mutex oneJob_;  // one job at a time, whoever asks
     std::mutex mutex_;

@@ -537,8 +537,9 @@ Sample sampleAt(double q, bool smooth) {
     return {i, static_cast<std::uint32_t>((f - i) * 255.0 + 0.5)};
 }
 
-// Turned pictures at least this large are resampled by the band helpers too, this many rows to a band.
-constexpr long kSharedResamplePixels = 4096;
+// Turned pictures at least this large are resampled by the band helpers too, this many rows to a band: waking a
+// helper costs about what a few thousand of these pixels do.
+constexpr long kSharedResamplePixels = 32 * 1024;
 constexpr int kResampleBandRows = 8;
 
 // Pictures shown upright at another size (a poster fitted into its box) are most of what is resampled.

@@ -33,7 +33,7 @@ TEST(Raster, UprightResamplingMatchesTheTurnedRoad) {
     // Scales that put no sample exactly on a pixel edge, where a turn of any size could tip it either way.
     // The largest is large enough for the turned road to share its rows out among the band helpers.
     for (const Case c : {Case{2.7183, 2.7183, true}, Case{2.3071, 0.7213, true}, Case{0.4517, 1.6129, true},
-                         Case{2.5127, 2.5127, false}, Case{4.3117, 4.3117, true}}) {
+                         Case{2.5127, 2.5127, false}, Case{9.4871, 9.4871, true}}) {
         const PlacedCanvas upright = resample(src, Matrix{c.sx, 0, 0, c.sy, 0, 0}, c.smooth, 4096);
         // A turn too small to move any sample, through the general road.
         const double t = 1e-12;
