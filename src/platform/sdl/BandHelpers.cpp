@@ -12,6 +12,7 @@ constexpr int kSlotsPerHelper = 2;
 constexpr int kMostHelpers = 3;
 
 void clear(Canvas& canvas) {
+    if (canvas.width() <= 0 || canvas.height() <= 0) return;  // an `each` job's
     std::fill(canvas.row(0), canvas.row(0) + static_cast<std::size_t>(canvas.width()) * canvas.height(), 0u);
 }
 
