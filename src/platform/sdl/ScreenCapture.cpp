@@ -1,13 +1,12 @@
 #include "platform/sdl/ScreenCapture.h"
 
-#include <SDL_image.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/core/Trace.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/SdlImageLibrary.h"
 
 namespace platform {
 
@@ -83,15 +82,17 @@ bool savePng(const BitmapData& pixels, const std::filesystem::path& file, std::s
         if (why) *why = std::move(reason);
         return false;
     };
+    const SdlImageLibrary& image = sdlImage();
+    if (!image.ready) return failed("cannot encode the picture: the picture library is missing");
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.pixels().data()), pixels.width(),
                                            pixels.height(), 32, pixels.width() * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return failed(std::string("cannot wrap the pixels: ") + SDL_GetError());
     PngBuffer png;
     SDL_RWops* rw = bufferWriter(png);
-    const bool encoded = rw && IMG_SavePNG_RW(s, rw, /*freedst=*/1) == 0;
+    const bool encoded = rw && image.savePng(s, rw, /*freedst=*/1) == 0;
     SDL_FreeSurface(s);
-    if (!encoded) return failed("cannot encode the picture: " + std::string(IMG_GetError()));
+    if (!encoded) return failed("cannot encode the picture: " + std::string(SDL_GetError()));
     if (IoStatus written = writeFileInPlace(file, png.bytes); !written) return failed(written.error);
     return true;
 }

@@ -5,14 +5,13 @@
 // [SECTION] Decoding
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <mutex>
 
 #include "platform/storage/Jpeg.h"
+#include "platform/storage/SdlImageLibrary.h"
 
 namespace platform {
 
@@ -67,16 +66,9 @@ std::optional<PictureHeader> SdlImageDecoder::readHeader(std::span<const std::ui
 
 // [SECTION] Decoding
 
-// The format libraries are set up by the first picture decoded, not at start-up, where nothing on the first frame
-// needs them. IMG_Quit is left to the process end, since other parts of the app decode through SDL2_image too.
+// The format libraries are opened and set up by the first picture decoded (on a worker thread or on the loop's),
+// not at start-up, where nothing on the first frame needs them.
 SdlImageDecoder::SdlImageDecoder() = default;
-
-namespace {
-void loadFormats() {
-    static std::once_flag once;  // pictures decode on a worker thread as well as on the loop's
-    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
-}
-}  // namespace
 
 std::shared_ptr<BitmapData> SdlImageDecoder::decode(std::span<const std::uint8_t> bytes, std::string& why) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
@@ -91,17 +83,21 @@ std::shared_ptr<BitmapData> SdlImageDecoder::decode(std::span<const std::uint8_t
               " before decoding it";
         return nullptr;
     }
+    const SdlImageLibrary& image = sdlImage();
+    if (!image.ready) {
+        why = "cannot decode: the picture library is missing";
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         why = std::string("cannot read the bytes: ") + SDL_GetError();
         return nullptr;
     }
-    loadFormats();
     // The type is named, so that SDL2_image never guesses another format than the header's.
     SDL_Surface* loaded =
-        IMG_LoadTyped_RW(rw, /*freesrc=*/1, header->format == PictureHeader::Format::Png ? "PNG" : "JPG");
+        image.loadTyped(rw, /*freesrc=*/1, header->format == PictureHeader::Format::Png ? "PNG" : "JPG");
     if (!loaded) {
-        why = std::string("cannot decode: ") + IMG_GetError();
+        why = std::string("cannot decode: ") + SDL_GetError();
         return nullptr;
     }
     if (loaded->w != header->width || loaded->h != header->height) {
