@@ -69,7 +69,9 @@ void BandHelpers::drawNext(std::unique_lock<std::mutex>& lock, bool helper) {
     --busy_;
     slot.drawn = true;
     if (failed && !failure_) failure_ = failed;
-    bandDrawn_.notify_all();
+    // Only the asking thread waits here, and only for one band or for the helpers to let go: waking it for any
+    // other band would cost a system call and a switch for nothing.
+    if (band == awaited_ || failed || (awaited_ == kAwaitingIdle && busy_ == 0)) bandDrawn_.notify_one();
 }
 
 void BandHelpers::work() {
@@ -115,7 +117,9 @@ void BandHelpers::run(int bands, int width, int bandRows, const Draw& draw, cons
             // A band no helper has started yet is drawn here rather than waited for: a small job is done before
             // the helpers are even awake.
             if (!failure_ && next_ == band && claimable()) drawNext(lock, false);
+            awaited_ = band;
             bandDrawn_.wait(lock, [&] { return failure_ || (s.band == band && s.drawn); });
+            awaited_ = kAwaitingNothing;
             if (failure_) break;
             slot = &s;
         }
@@ -131,11 +135,14 @@ void BandHelpers::run(int bands, int width, int bandRows, const Draw& draw, cons
             slot->drawn = false;
             if (failed) break;
         }
-        helpersWake_.notify_all();
+        // The freed slot lets one more band be handed out.
+        helpersWake_.notify_one();
     }
     std::unique_lock lock(mutex_);
     draw_ = nullptr;
+    awaited_ = kAwaitingIdle;
     bandDrawn_.wait(lock, [this] { return busy_ == 0; });
+    awaited_ = kAwaitingNothing;
     slots_.clear();
     if (!failed) failed = failure_;
     failure_ = nullptr;

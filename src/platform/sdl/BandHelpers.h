@@ -67,6 +67,9 @@ private:
     int width_ = 0, bandRows_ = 0;
     int next_ = 0;  // the next band to hand out
     int busy_ = 0;  // helpers drawing a band
+    // What the asking thread waits for: a band, no helper drawing, or nothing.
+    static constexpr int kAwaitingNothing = -1, kAwaitingIdle = -2;
+    int awaited_ = kAwaitingNothing;
     std::vector<Slot> slots_;
     std::exception_ptr failure_;
 };
