@@ -323,7 +323,9 @@ TEST(InvitationsOnHome, AcceptingJoinsAsksForThePasswordOrReportsTheTableGone) {
         const auto* notice = h.f.harness.dialogs().last(ids::kNotice);
         EXPECT_EQ(notice ? notice->message : "", c.notice);
         EXPECT_EQ(h.joins().size(), c.slot ? 1u : 0u);
-        if (c.slot) EXPECT_EQ(h.f.gsv().player_position, "position" + std::to_string(c.slot));
+        if (c.slot) {
+            EXPECT_EQ(h.f.gsv().player_position, "position" + std::to_string(c.slot));
+        }
         if (c.password) {
             ASSERT_TRUE(h.f.harness.dialogs().press(ids::kTablePassword, 1, "pw"));
             h.f.advance(0.01);

@@ -780,7 +780,9 @@ TEST_F(NewDeal, TakesTheFacesOfTheViewsThatAreGoneAndMakesAFaceForAViewStillHeld
     ASSERT_EQ(after.size(), 52u);
     for (const auto& old : oldViews) {
         const auto view = old.lock();
-        if (view != held) EXPECT_FALSE(view) << "the old views are gone, the new deal's views are new";
+        if (view != held) {
+            EXPECT_FALSE(view) << "the old views are gone, the new deal's views are new";
+        }
     }
     for (const auto& [card, face] : after) {
         ASSERT_NE(face, nullptr) << card;

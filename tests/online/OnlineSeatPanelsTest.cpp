@@ -114,7 +114,9 @@ TEST(OnlineSeatPanels, EachSeatShowsOnThePanelOfItsChairWhateverTheOwnChair) {
                 EXPECT_EQ(levelOf(empty), "");
                 EXPECT_EQ(waiting(empty), computers == 0 || started != "yes");
                 EXPECT_EQ(empty.playerId, "");
-                if (computers == 1) EXPECT_EQ(empty.avatar()->currentFrame(), 3) << "the seat's own character";
+                if (computers == 1) {
+                    EXPECT_EQ(empty.avatar()->currentFrame(), 3) << "the seat's own character";
+                }
                 if (panelOf(3) != 0) {
                     auto friendIcon = empty.getChildByName("avatar_chat");
                     EXPECT_EQ(friendIcon->alpha(), 0.5);

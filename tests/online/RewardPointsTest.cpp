@@ -119,8 +119,10 @@ TEST(RewardPoints, AReplyThatIsNoTotalOrComesTooLateChangesNothing) {
         t.harness.advance(2);
         EXPECT_EQ(t.app->userPoints, points);
         EXPECT_EQ(t.app->userLevel, level);
-        if (!c.meanwhile) EXPECT_EQ(points, 7);
-        if (!c.meanwhile) EXPECT_EQ(ownLevel(*t.app), "1");
+        if (!c.meanwhile) {
+            EXPECT_EQ(points, 7);
+            EXPECT_EQ(ownLevel(*t.app), "1");
+        }
     }
 }
 

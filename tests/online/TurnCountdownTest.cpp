@@ -209,7 +209,9 @@ TEST(TurnCountdown, ACardTurnPlaysALegalCardOfTheHand) {
         EXPECT_EQ(std::find(after.begin(), after.end(), played), after.end());
         const std::optional<int> led = c.led ? std::optional<int>(c.led->suit) : std::nullopt;
         EXPECT_TRUE(offline::validateCard(played, before, led));
-        if (!c.led) EXPECT_EQ(t.gsv().trick_suit, played.suit) << "the lead names the suit led";
+        if (!c.led) {
+            EXPECT_EQ(t.gsv().trick_suit, played.suit) << "the lead names the suit led";
+        }
         EXPECT_FALSE(t.round().orvantaRound->allowCPU);
         EXPECT_EQ(t.computer().IdleCounter, 1);
         // The card goes out as a tapped card does.

@@ -45,8 +45,9 @@ protected:
 
     // With ORVANTA_SHOTS_DIR set, the uploaded picture as the script would decode it.
     static void keepShot(const platform::BitmapData& decoded, const std::string& name) {
-        if (const char* dir = std::getenv("ORVANTA_SHOTS_DIR"))
+        if (const char* dir = std::getenv("ORVANTA_SHOTS_DIR")) {
             EXPECT_TRUE(platform::savePng(decoded, std::filesystem::path(dir) / name));
+        }
     }
 
     table::Table& open(bool canShare) {

@@ -3,9 +3,9 @@
 //
 // The asking thread hands out the bands and takes each one back in order (the picture is built top to bottom);
 // a few helper threads draw them, each into a canvas of its own, ahead of the one taken, and the asking thread
-// draws the next band itself when no helper has started it yet. What a band holds depends
-// on nothing but its rows, so the picture comes out the same pixel for pixel whoever drew which band. Only pure
-// pixel work runs on the helpers: the display tree, the loop and the text engine stay on their one thread.
+// draws the next band itself when no helper has started it yet. What a band holds depends on nothing but its rows,
+// so the picture comes out the same pixel for pixel whoever drew which band. Only pure pixel work runs on the
+// helpers: the display tree, the loop and the text engine stay on their one thread.
 
 #include <condition_variable>
 #include <exception>

@@ -102,8 +102,11 @@ TEST(LoopTest, ManyCancelledCallsLeaveTheOthersInOrder) {
     std::vector<platform::CallId> ids;
     // Armed late to early, three in four cancelled, then more armed into the freed records.
     for (int k = 400; k > 0; --k) ids.push_back(loop.callLater(k * 0.01, [&ran, k] { ran.push_back(k); }));
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        if (i % 4 != 3) EXPECT_TRUE(loop.cancel(ids[i]));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i % 4 != 3) {
+            EXPECT_TRUE(loop.cancel(ids[i]));
+        }
+    }
     for (int k = 1; k <= 3; ++k) loop.callLater(2.005, [&ran, k] { ran.push_back(1000 + k); });
 
     loop.advance(10);

@@ -56,7 +56,9 @@ TEST_F(LibraryLoading, AClassDefinedTwiceResolvesToTheLaterFileWhateverIsAskedFi
     for (const Case c : {Case{"alpha"}, Case{"beta"}, Case{"cat"}, Case{""}}) {
         SCOPED_TRACE(c.first);
         Library library{folder};
-        if (*c.first) EXPECT_GT(framesOf(library, c.first), 0);
+        if (*c.first) {
+            EXPECT_GT(framesOf(library, c.first), 0);
+        }
         EXPECT_EQ(framesOf(library, "shared"), 5);
         EXPECT_EQ(framesOf(library, "alpha"), 2);
     }
