@@ -10,9 +10,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -20,7 +18,6 @@
 
 #include "platform/core/Trace.h"
 #include "platform/display/PathLookup.h"
-#include "platform/sdl/BandHelpers.h"
 #include "platform/sdl/ComposeCache.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/InputMapper.h"
@@ -51,26 +48,6 @@ void reportFrame(const char* what) {
     clock_gettime(CLOCK_REALTIME, &ts);
     std::fprintf(stderr, "%s-unix-ns %lld\n", what,
                  static_cast<long long>(ts.tv_sec) * 1000000000LL + static_cast<long long>(ts.tv_nsec));
-}
-
-// A new window's pixels are fresh memory, shared with the X server: the first write to each of its pages costs a
-// fault, some 9 ms for a 1920 x 1080 window on the machines we measure, all of it inside the first frame. The band
-// helpers clear the rows to the background beside this thread, a band each.
-void clearNewWindow(SDL_Surface* surface) {
-    const Uint32 format = surface->format->format;
-    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    constexpr int kBands = 16;
-    const int rows = (surface->h + kBands - 1) / kBands;
-    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-    const std::uint32_t value = 0xFF000000u | kBackground;
-    BandHelpers::shared().each(kBands, [&](int band) {
-        for (int y = band * rows; y < std::min(surface->h, (band + 1) * rows); ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch);
-            std::fill_n(row, surface->w, value);
-        }
-    });
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
 }  // namespace
@@ -139,12 +116,10 @@ bool AppHost::open() {
     // to itself SDL would first start OpenGL to see whether a GPU should carry those pixels, which costs a quarter
     // of a second at start-up and buys nothing here.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) {
+    if (!SDL_GetWindowSurface(window_)) {
         std::fprintf(stderr, "orvanta: the window has no pixels to draw into: %s\n", SDL_GetError());
         return false;
     }
-    clearNewWindow(surface);
     int w = options_.width, h = options_.height;
     SDL_GetWindowSize(window_, &w, &h);
     loop_ = std::make_unique<Loop>(options_.virtualTime ? Loop::Clock::Virtual : Loop::Clock::Real);

@@ -12,7 +12,7 @@ constexpr int kSlotsPerHelper = 2;
 constexpr int kMostHelpers = 3;
 
 void clear(Canvas& canvas) {
-    if (canvas.width() <= 0 || canvas.height() <= 0) return;  // an `each` job's
+    if (canvas.width() <= 0 || canvas.height() <= 0) return;  // a `rows` job's
     std::fill(canvas.row(0), canvas.row(0) + static_cast<std::size_t>(canvas.width()) * canvas.height(), 0u);
 }
 
@@ -49,11 +49,10 @@ void BandHelpers::drawNext(std::unique_lock<std::mutex>& lock, bool helper) {
     lock.unlock();
     std::exception_ptr failed;
     try {
-        if (slot.made) {
+        if (slot.canvas.width() == width_ && slot.canvas.height() == bandRows_) {
             clear(slot.canvas);
         } else {
             slot.canvas = Canvas(width_, bandRows_);
-            slot.made = true;
         }
         draw(band, slot.canvas);
     } catch (...) {
@@ -85,16 +84,8 @@ void BandHelpers::work() {
 
 void BandHelpers::run(int bands, int width, int bandRows, const Draw& draw, const Take& take) {
     if (bands <= 0) return;
+    if (threads_.empty()) return runHere(bands, width, bandRows, draw, take);
     const std::lock_guard job(oneJob_);
-    if (threads_.empty()) {
-        Canvas canvas(width, bandRows);
-        for (int band = 0; band < bands; ++band) {
-            if (band > 0) clear(canvas);
-            draw(band, canvas);
-            take(band, canvas);
-        }
-        return;
-    }
     {
         std::lock_guard lock(mutex_);
         slots_.clear();
@@ -150,8 +141,23 @@ void BandHelpers::run(int bands, int width, int bandRows, const Draw& draw, cons
     if (failed) std::rethrow_exception(failed);
 }
 
-void BandHelpers::each(int count, const std::function<void(int index)>& work) {
-    run(count, 0, 0, [&work](int index, Canvas&) { work(index); }, [](int, const Canvas&) {});
+void BandHelpers::runHere(int bands, int width, int bandRows, const Draw& draw, const Take& take) {
+    Canvas canvas(width, bandRows);
+    for (int band = 0; band < bands; ++band) {
+        if (band > 0) clear(canvas);
+        draw(band, canvas);
+        take(band, canvas);
+    }
+}
+
+void BandHelpers::rows(int first, int end, int bandRows, const std::function<void(int from, int to)>& work) {
+    if (end <= first || bandRows <= 0) return;
+    run((end - first + bandRows - 1) / bandRows, 0, 0,
+        [&](int band, Canvas&) {
+            const int from = first + band * bandRows;
+            work(from, std::min(end, from + bandRows));
+        },
+        [](int, const Canvas&) {});
 }
 
 }  // namespace platform

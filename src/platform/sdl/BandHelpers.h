@@ -38,16 +38,17 @@ public:
     // helpers, draws them here. An exception thrown by `draw` comes out of `run` once every helper has let go.
     // One job runs at a time: neither `draw` nor `take` may start another on the same helpers.
     void run(int bands, int width, int bandRows, const Draw& draw, const Take& take);
-    // Calls `work` for 0 to `count` - 1 on the helpers (each index once, in no set order) and returns when all are
-    // done: for work on disjoint rows of one buffer.
-    void each(int count, const std::function<void(int index)>& work);
+    // The same on the calling thread alone, one canvas for every band.
+    static void runHere(int bands, int width, int bandRows, const Draw& draw, const Take& take);
+    // Calls `work(from, to)` for the bands of `bandRows` rows that cover rows `first` to `end` - 1, on the helpers,
+    // in no set order, and returns when all are done: for work on disjoint rows of one buffer.
+    void rows(int first, int end, int bandRows, const std::function<void(int from, int to)>& work);
 
 private:
     struct Slot {
         Canvas canvas{0, 0};  // made by the helper that first draws into it
         int band = -1;        // the band it holds or is being drawn with; -1 when free
         bool drawn = false;
-        bool made = false;
     };
 
     void work();

@@ -329,29 +329,20 @@ RasterImage rasterize(const Graphics& graphics, const Matrix& linear, const Clip
             coverage.fill(canvas, paint);
         }
     };
-    auto takeBand = [&](int band, const Canvas& canvas) {
-        img.picture.addRows(canvas.row(0), std::min(bandRows, img.height - band * bandRows));
-    };
+    // Each band is made into runs as soon as it is drawn (by whichever thread drew it); the runs are added to the
+    // picture in order.
     const int bands = (img.height + bandRows - 1) / bandRows;
-    if (bands >= kSharedBands && static_cast<long>(img.width) * img.height >= kSharedPixels) {
-        // The helpers also make each band into runs; this thread only adds them to the picture in order.
-        std::vector<Picture::Band> made(bands);
-        helpers.run(
-            bands, img.width, bandRows,
-            [&](int band, Canvas& canvas) {
-                drawBand(band, canvas);
-                made[band] = Picture::scan(canvas.row(0), img.width, std::min(bandRows, img.height - band * bandRows),
-                                           band * bandRows);
-            },
-            [&](int band, const Canvas&) { img.picture.addBand(std::move(made[band])); });
-    } else {
-        Canvas canvas(img.width, bandRows);
-        for (int band = 0; band < bands; ++band) {
-            if (band > 0) std::fill(canvas.row(0), canvas.row(0) + static_cast<std::size_t>(img.width) * bandRows, 0u);
-            drawBand(band, canvas);
-            takeBand(band, canvas);
-        }
-    }
+    std::vector<Picture::Band> made(bands);
+    const BandHelpers::Draw draw = [&](int band, Canvas& canvas) {
+        drawBand(band, canvas);
+        made[band] = Picture::scan(canvas.row(0), img.width, std::min(bandRows, img.height - band * bandRows),
+                                   band * bandRows);
+    };
+    const BandHelpers::Take take = [&](int band, const Canvas&) { img.picture.addBand(std::move(made[band])); };
+    if (bands >= kSharedBands && static_cast<long>(img.width) * img.height >= kSharedPixels)
+        helpers.run(bands, img.width, bandRows, draw, take);
+    else
+        BandHelpers::runHere(bands, img.width, bandRows, draw, take);
     img.picture.finish();
     return img;
 }

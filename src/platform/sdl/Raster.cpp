@@ -624,9 +624,8 @@ PlacedCanvas resample(const Canvas& src, const Matrix& toDst, bool smooth, int m
     // rows, each written by one thread only.
     const int h = out.canvas.height();
     if (static_cast<long>(out.canvas.width()) * h >= kSharedResamplePixels) {
-        const int bands = (h + kResampleBandRows - 1) / kResampleBandRows;
-        BandHelpers::shared().each(bands, [&](int band) {
-            for (int y = band * kResampleBandRows; y < std::min(h, (band + 1) * kResampleBandRows); ++y) resampleRow(y);
+        BandHelpers::shared().rows(0, h, kResampleBandRows, [&](int from, int to) {
+            for (int y = from; y < to; ++y) resampleRow(y);
         });
     } else {
         for (int y = 0; y < h; ++y) resampleRow(y);

@@ -228,11 +228,8 @@ void Renderer::paint(const ClipRect& rect) {
     // A large rectangle (a whole frame) is painted a band of rows per helper thread: each band's pixels are the
     // same whichever thread paints them, and no two bands share a pixel.
     if (pixels < kSharedPaintPixels || rect.y1 - rect.y0 < 2 * kPaintBandRows) return paintRows(rect);
-    const int bands = (rect.y1 - rect.y0 + kPaintBandRows - 1) / kPaintBandRows;
-    BandHelpers::shared().each(bands, [&](int band) {
-        const int y0 = rect.y0 + band * kPaintBandRows;
-        paintRows({rect.x0, y0, rect.x1, std::min(rect.y1, y0 + kPaintBandRows)});
-    });
+    BandHelpers::shared().rows(rect.y0, rect.y1, kPaintBandRows,
+                               [&](int from, int to) { paintRows({rect.x0, from, rect.x1, to}); });
 }
 
 void Renderer::paintRows(const ClipRect& rect) const {
